@@ -1,0 +1,57 @@
+#include "pricing/implied_volatility.h"
+
+#include <cmath>
+
+#include "pricing/black_scholes.h"
+
+namespace tavrix {
+
+namespace {
+
+constexpr double kLowest = 0.0;
+constexpr double kHighest = 500.0;
+constexpr double kFirstGuess = 100.0;  // not the bracket's midpoint
+constexpr double kStopWidth = 0.001;
+
+using PriceField = double OptionValues::*;
+
+double Bisect(PriceField price, double strike, double spot, double days, double marketPrice,
+              double ratePercent)
+{
+    double lo = kLowest;
+    double hi = kHighest;
+    double sigma = kFirstGuess;
+    OptionValues values;
+    for (;;) {
+        PriceOptions(values, strike, spot, days, sigma, ratePercent);
+        double width;
+        if (marketPrice < values.*price) {
+            hi = sigma;
+            width = std::fabs(sigma - lo);
+            sigma = (sigma + lo) * 0.5;
+        } else {
+            // Equality and NaN land here too: they raise the lower bound.
+            lo = sigma;
+            width = std::fabs(sigma - hi);
+            sigma = (sigma + hi) * 0.5;
+        }
+        if (width < kStopWidth)
+            return sigma;  // midpoint of the last bracket, never priced itself
+    }
+}
+
+}  // namespace
+
+double ImpliedVolatilityCall(double strike, double spot, double days, double marketPrice,
+                             double ratePercent)
+{
+    return Bisect(&OptionValues::call, strike, spot, days, marketPrice, ratePercent);
+}
+
+double ImpliedVolatilityPut(double strike, double spot, double days, double marketPrice,
+                            double ratePercent)
+{
+    return Bisect(&OptionValues::put, strike, spot, days, marketPrice, ratePercent);
+}
+
+}  // namespace tavrix

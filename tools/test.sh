@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test: the fuzzer for
+# the number reader, the whole suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and last the whole suite in a normal build
+# (unit, GUI on the offscreen platform, packaging, end to end under Xvfb).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+cd "$TAVRIX_ROOT"
+
+install_missing tools/packages-build.txt tools/packages-test.txt
+
+# The number tests run under a German locale to prove it changes nothing.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
+    as_root sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    as_root locale-gen
+fi
+
+echo "== Fuzzing the number reader"
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTAVRIX_GUI=OFF -DTAVRIX_BENCH=OFF -DTAVRIX_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j"$JOBS" --target number_reader_fuzzer
+fuzz_work="$(mktemp -d)"
+trap 'rm -rf "$fuzz_work"' EXIT
+./build-fuzz/fuzz/number_reader_fuzzer -max_total_time="${TAVRIX_FUZZ_SECONDS:-30}" \
+    -timeout=5 -print_final_stats=1 -artifact_prefix="$fuzz_work/" \
+    "$fuzz_work" fuzz/corpus/number_reader
+
+echo "== Sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer)"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON -DTAVRIX_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$JOBS"
+ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+LSAN_OPTIONS="suppressions=$TAVRIX_ROOT/tools/lsan.supp:print_suppressions=0" \
+    ctest --test-dir build-asan --output-on-failure -j"$JOBS" -LE 'no-sanitizer'
+
+echo "== Every test"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$JOBS"
+ctest --test-dir build --output-on-failure -j"$JOBS"

@@ -1,0 +1,46 @@
+#include "ui/form/calculator_form.h"
+
+#include "pricing/pricing.h"
+#include "ui/form/number_text.h"
+#include "ui/form/resource_ids.h"
+
+namespace tavrix {
+
+bool CalculatorForm::UpdateData(FormControls& controls, bool saveAndValidate)
+{
+    DataExchange dx(controls, saveAndValidate);
+    return DoDataExchange(dx);
+}
+
+bool CalculatorForm::DoDataExchange(DataExchange& dx)
+{
+    constexpr DataExchange::Range price{0.0, 100000.0};
+    constexpr DataExchange::Range rate{0.0, 100.0};
+    constexpr DataExchange::Range days{0.0, 5000.0};
+    return dx.Number(IDC_SPOT_PRICE, m_spotPrice, price)
+        && dx.Number(IDC_STRIKE_PRICE, m_strikePrice, price)
+        && dx.Text(IDC_IMPLIED_VOLATILITY, m_impliedVolatility)
+        && dx.Number(IDC_RISK_FREE_RATE, m_riskFreeRate, rate)
+        && dx.Number(IDC_DAYS, m_days, days)
+        && dx.Number(IDC_OPTION_PRICE, m_optionPrice)
+        && dx.ListIndex(IDC_OPTION_TYPE, m_optionType);
+}
+
+void CalculatorForm::OnCalculate(FormControls& controls)
+{
+    // A failed read has already told the user and selected the bad box;
+    // going on would overwrite what was typed in the boxes after it.
+    if (!UpdateData(controls, true))
+        return;
+
+    double sigma = 0.0;
+    if (m_optionType == Call)
+        sigma = ImpliedVolatilityCall(m_strikePrice, m_spotPrice, m_days, m_optionPrice, m_riskFreeRate);
+    else if (m_optionType == Put)
+        sigma = ImpliedVolatilityPut(m_strikePrice, m_spotPrice, m_days, m_optionPrice, m_riskFreeRate);
+
+    m_impliedVolatility = WritePercent(sigma);
+    UpdateData(controls, false);
+}
+
+}  // namespace tavrix

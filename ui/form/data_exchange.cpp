@@ -1,0 +1,59 @@
+#include "ui/form/data_exchange.h"
+
+#include "ui/form/messages.h"
+#include "ui/form/number_text.h"
+
+namespace tavrix {
+
+bool DataExchange::Number(int id, double& value, std::optional<Range> range)
+{
+    if (!m_saveAndValidate) {
+        SetTextIfChanged(id, WriteNumber(value));
+        return true;
+    }
+
+    const std::optional<double> read = ReadNumber(m_controls.ControlText(id));
+    if (!read)
+        return Fail(id, kEnterNumberMessage);
+    value = *read;
+    // A NaN compares false both ways, so it passes the check.
+    if (range && (value < range->min || value > range->max))
+        return Fail(id, RangeMessage(WriteNumber(range->min), WriteNumber(range->max)));
+    return true;
+}
+
+bool DataExchange::Text(int id, std::string& value)
+{
+    if (m_saveAndValidate)
+        value = m_controls.ControlText(id);
+    else
+        SetTextIfChanged(id, value);
+    return true;
+}
+
+bool DataExchange::ListIndex(int id, int& index)
+{
+    if (m_saveAndValidate)
+        index = m_controls.SelectedIndex(id);
+    else
+        m_controls.SetSelectedIndex(id, index);
+    return true;
+}
+
+bool DataExchange::Fail(int id, std::string_view message)
+{
+    m_controls.ShowMessage(message);
+    // After the message box has gone, so that closing it cannot take the
+    // focus away again.
+    m_controls.FocusAndSelectAll(id);
+    return false;
+}
+
+void DataExchange::SetTextIfChanged(int id, const std::string& text)
+{
+    // Rewriting an unchanged text would move the caret and drop a selection.
+    if (m_controls.ControlText(id) != text)
+        m_controls.SetControlText(id, text);
+}
+
+}  // namespace tavrix

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/form/form_controls.h"
+
+namespace tavrix {
+
+// Moves values between members and controls in one direction per instance.
+// When reading, each call parses and checks one field and returns false
+// after telling the user and focusing the control; the caller stops there,
+// so a read reports only its first bad field.
+class DataExchange {
+public:
+    struct Range {
+        double min;
+        double max;
+    };
+
+    DataExchange(FormControls& controls, bool saveAndValidate)
+        : m_controls(controls), m_saveAndValidate(saveAndValidate)
+    {
+    }
+
+    bool IsReading() const { return m_saveAndValidate; }
+
+    // A real-number field, with an inclusive range checked on reading only.
+    bool Number(int id, double& value, std::optional<Range> range = std::nullopt);
+    // A free-text field, copied as it stands.
+    bool Text(int id, std::string& value);
+    // The selected entry of a list, -1 for none.
+    bool ListIndex(int id, int& index);
+
+private:
+    bool Fail(int id, std::string_view message);
+    void SetTextIfChanged(int id, const std::string& text);
+
+    FormControls& m_controls;
+    bool m_saveAndValidate;
+};
+
+}  // namespace tavrix
