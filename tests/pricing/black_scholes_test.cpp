@@ -1,0 +1,175 @@
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "pricing/black_scholes.h"
+
+namespace {
+
+using tavrix::CumulativeNormal;
+using tavrix::OptionValues;
+using tavrix::PriceOptions;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Doubles must match to the last bit, not within a tolerance.
+#define EXPECT_SAME_DOUBLE(expected, actual) \
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(double(expected)), std::bit_cast<std::uint64_t>(double(actual))) \
+        << "expected " << (expected) << ", got " << (actual)
+
+OptionValues Price(double strike, double spot, double days, double vol, double rate)
+{
+    OptionValues values;
+    values.d1 = values.d2 = values.call = values.put = -12345.0;  // must all be overwritten
+    PriceOptions(values, strike, spot, days, vol, rate);
+    return values;
+}
+
+struct NormalCase {
+    double x;
+    double expected;  // the approximation's value, to twelve decimals
+};
+
+class CumulativeNormalTable : public testing::TestWithParam<NormalCase> {};
+
+TEST_P(CumulativeNormalTable, matches_the_approximation_to_twelve_decimals)
+{
+    EXPECT_NEAR(GetParam().expected, CumulativeNormal(GetParam().x), 5e-13);
+}
+
+INSTANTIATE_TEST_SUITE_P(KnownValues, CumulativeNormalTable,
+                         testing::Values(NormalCase{0.0, 0.500000000525}, NormalCase{1.0, 0.841344740437},
+                                         NormalCase{-1.0, 0.158655259563}, NormalCase{1.96, 0.975002174843},
+                                         NormalCase{-1.96, 0.024997825157}));
+
+TEST(CumulativeNormal, is_not_exactly_one_half_at_zero)
+{
+    EXPECT_NE(0.5, CumulativeNormal(0.0));
+    EXPECT_SAME_DOUBLE(CumulativeNormal(0.0), CumulativeNormal(-0.0));
+}
+
+TEST(CumulativeNormal, halves_add_up_to_one_within_rounding)
+{
+    for (double x : {0.1, 0.5, 1.0, 2.5, 4.0, 6.0})
+        EXPECT_NEAR(1.0, CumulativeNormal(x) + CumulativeNormal(-x), 2e-16) << "x = " << x;
+}
+
+TEST(CumulativeNormal, far_lower_tail_is_exactly_zero_through_the_complement)
+{
+    // The tail at 10 is about 7.6e-24: too small to change 1 - tail, so the
+    // lower tail comes out as exactly 0 rather than as the tail itself.
+    EXPECT_SAME_DOUBLE(0.0, CumulativeNormal(-10.0));
+    EXPECT_SAME_DOUBLE(1.0, CumulativeNormal(10.0));
+}
+
+TEST(CumulativeNormal, infinities_and_nan)
+{
+    EXPECT_SAME_DOUBLE(1.0, CumulativeNormal(kInf));
+    EXPECT_SAME_DOUBLE(0.0, CumulativeNormal(-kInf));
+    EXPECT_TRUE(std::isnan(CumulativeNormal(kNaN)));
+}
+
+TEST(PriceOptions, textbook_at_the_money_option)
+{
+    const OptionValues v = Price(100, 100, 365, 20, 5);
+    EXPECT_NEAR(10.450575619, v.call, 5e-10);
+    EXPECT_NEAR(5.573518069, v.put, 5e-10);
+    EXPECT_NEAR(0.35, v.d1, 1e-15);
+    EXPECT_NEAR(0.15, v.d2, 1e-15);
+}
+
+struct PriceCase {
+    double vol;
+    double call;
+    double put;
+};
+
+class DefaultInputsByVolatility : public testing::TestWithParam<PriceCase> {};
+
+TEST_P(DefaultInputsByVolatility, prices_match_to_nine_decimals)
+{
+    const OptionValues v = Price(250, 263.95, 17, GetParam().vol, 0.34);
+    EXPECT_NEAR(GetParam().call, v.call, 5e-10);
+    if (!std::isnan(GetParam().put)) {
+        EXPECT_NEAR(GetParam().put, v.put, 5e-10);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Volatilities, DefaultInputsByVolatility,
+                         testing::Values(PriceCase{100, 29.771312478, 15.781726572},
+                                         PriceCase{20, 14.536806671, 0.547220764},
+                                         PriceCase{39.97917175292969, 17.540047423, kNaN}));
+
+TEST(PriceOptions, put_comes_from_parity_grouped_with_the_discounted_strike_first)
+{
+    const OptionValues v = Price(250, 263.95, 17, 300, 0.34);
+    EXPECT_SAME_DOUBLE(72.44539526176375, v.call);
+    // (call + K/exp(rT)) - S would give 58.455809355086785, two units higher.
+    EXPECT_SAME_DOUBLE(58.45580935508677, v.put);
+}
+
+TEST(PriceOptions, zero_days_give_intrinsic_values)
+{
+    const OptionValues inTheMoney = Price(250, 263.95, 0, 20, 0.34);
+    EXPECT_EQ(kInf, inTheMoney.d1);
+    EXPECT_EQ(kInf, inTheMoney.d2);
+    EXPECT_SAME_DOUBLE(263.95 - 250.0, inTheMoney.call);
+    EXPECT_SAME_DOUBLE(0.0, inTheMoney.put);
+
+    const OptionValues outOfTheMoney = Price(250, 240, 0, 20, 0.34);
+    EXPECT_EQ(-kInf, outOfTheMoney.d1);
+    EXPECT_EQ(-kInf, outOfTheMoney.d2);
+    EXPECT_SAME_DOUBLE(0.0, outOfTheMoney.call);
+    EXPECT_SAME_DOUBLE(10.0, outOfTheMoney.put);
+
+    const OptionValues atTheMoney = Price(250, 250, 0, 20, 0.34);
+    EXPECT_TRUE(std::isnan(atTheMoney.d1));
+    EXPECT_TRUE(std::isnan(atTheMoney.call));
+    EXPECT_TRUE(std::isnan(atTheMoney.put));
+}
+
+TEST(PriceOptions, zero_volatility_gives_discounted_intrinsic_values)
+{
+    const double discountedStrike = 250 / std::exp(0.0034 * (17 / 365.0));
+
+    const OptionValues call = Price(250, 263.95, 17, 0, 0.34);
+    EXPECT_EQ(kInf, call.d1);
+    EXPECT_SAME_DOUBLE(263.95 - discountedStrike, call.call);
+    EXPECT_SAME_DOUBLE(0.0, call.put);
+
+    const OptionValues put = Price(250, 240, 17, 0, 0.34);
+    EXPECT_EQ(-kInf, put.d1);
+    EXPECT_SAME_DOUBLE(0.0, put.call);
+    EXPECT_SAME_DOUBLE(discountedStrike - 240, put.put);
+
+    // ln(S/K) + rT exactly zero: spot equal to strike at a zero rate.
+    const OptionValues balanced = Price(250, 250, 17, 0, 0);
+    EXPECT_TRUE(std::isnan(balanced.d1));
+    EXPECT_TRUE(std::isnan(balanced.call));
+}
+
+TEST(PriceOptions, zero_strike_and_zero_spot)
+{
+    const OptionValues noStrike = Price(0, 263.95, 17, 20, 0.34);
+    EXPECT_SAME_DOUBLE(263.95, noStrike.call);
+    EXPECT_SAME_DOUBLE(0.0, noStrike.put);
+
+    const OptionValues noSpot = Price(250, 0, 17, 20, 0.34);
+    EXPECT_SAME_DOUBLE(0.0, noSpot.call);
+    EXPECT_SAME_DOUBLE(250 / std::exp(0.0034 * (17 / 365.0)), noSpot.put);
+}
+
+TEST(PriceOptions, negative_days_make_every_result_nan)
+{
+    const OptionValues v = Price(250, 263.95, -1, 20, 0.34);
+    EXPECT_TRUE(std::isnan(v.d1));
+    EXPECT_TRUE(std::isnan(v.d2));
+    EXPECT_TRUE(std::isnan(v.call));
+    EXPECT_TRUE(std::isnan(v.put));
+}
+
+}  // namespace
