@@ -22,7 +22,7 @@ cmake --build build-fuzz -j"$JOBS" --target number_reader_fuzzer
 fuzz_work="$(mktemp -d)"
 trap 'rm -rf "$fuzz_work"' EXIT
 ./build-fuzz/fuzz/number_reader_fuzzer -max_total_time="${TAVRIX_FUZZ_SECONDS:-30}" \
-    -timeout=5 -print_final_stats=1 -artifact_prefix="$fuzz_work/" \
+    -timeout=5 -print_final_stats=1 -dict=fuzz/number_reader.dict -artifact_prefix="$fuzz_work/" \
     "$fuzz_work" fuzz/corpus/number_reader
 
 echo "== Sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer)"
