@@ -47,4 +47,30 @@ void PriceOptions(OptionValues& values, double strike, double spot, double days,
     values.put = put;
 }
 
+// The same steps as above with the volatility-free ones taken from option:
+// each operation and its order stay as they are, so the doubles do too.
+PricingInvariants PrepareOptions(double strike, double spot, double days, double ratePercent)
+{
+    const double t = days / 365.0;
+    const double r = ratePercent / 100;
+    return {spot, t, r, std::sqrt(t), std::log(spot / strike), strike / std::exp(r * t)};
+}
+
+void PriceOptions(OptionValues& values, const PricingInvariants& option, double volatilityPercent)
+{
+    const double v = volatilityPercent / 100;
+    const double s = v * option.sqrtT;
+    const double d1 = (option.logMoneyness + (option.r + 0.5 * v * v) * option.t) / s;
+    const double d2 = d1 - s;
+    const double call =
+        option.spot * CumulativeNormal(d1) - option.discountedStrike * CumulativeNormal(d2);
+    // Put-call parity, grouped as (discountedStrike - spot) first.
+    const double put = call + (option.discountedStrike - option.spot);
+
+    values.d1 = d1;
+    values.d2 = d2;
+    values.call = call;
+    values.put = put;
+}
+
 }  // namespace tavrix

@@ -15,4 +15,19 @@ double CumulativeNormal(double x);
 void PriceOptions(OptionValues& values, double strike, double spot, double days,
                   double volatilityPercent, double ratePercent);
 
+// The part of a pricing that does not depend on the volatility. A search that
+// prices one option at many volatilities works it out once; pricing with it
+// gives the same doubles, to the bit, as PriceOptions with all five inputs.
+struct PricingInvariants {
+    double spot;
+    double t;                 // years of 365 days
+    double r;                 // rate as a fraction
+    double sqrtT;
+    double logMoneyness;      // ln(spot / strike)
+    double discountedStrike;  // strike / exp(r t)
+};
+
+PricingInvariants PrepareOptions(double strike, double spot, double days, double ratePercent);
+void PriceOptions(OptionValues& values, const PricingInvariants& option, double volatilityPercent);
+
 }  // namespace tavrix

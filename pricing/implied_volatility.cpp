@@ -21,9 +21,11 @@ double Bisect(PriceField price, double strike, double spot, double days, double 
     double lo = kLowest;
     double hi = kHighest;
     double sigma = kFirstGuess;
+    // Only the volatility changes from step to step; the rest is priced once.
+    const PricingInvariants option = PrepareOptions(strike, spot, days, ratePercent);
     OptionValues values;
     for (;;) {
-        PriceOptions(values, strike, spot, days, sigma, ratePercent);
+        PriceOptions(values, option, sigma);
         double width;
         if (marketPrice < values.*price) {
             hi = sigma;
