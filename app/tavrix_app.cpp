@@ -1,0 +1,57 @@
+#include "app/tavrix_app.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include "app/display_check.h"
+#include "ui/tavrix_dlg.h"
+
+#ifndef TAVRIX_APP_ID
+#error "TAVRIX_APP_ID must name the desktop entry"
+#endif
+
+namespace tavrix {
+
+CTavrixApp theApp;
+
+CTavrixApp::CTavrixApp() = default;
+
+CTavrixApp::~CTavrixApp() = default;
+
+int CTavrixApp::Run(const char* programPath)
+{
+    m_programPath = programPath;
+    InitInstance();
+    return 0;
+}
+
+bool CTavrixApp::InitInstance()
+{
+    // The program takes nothing from its command line, Qt's own options
+    // included: Qt sees the program's path alone.
+    static char path[] = "Tavrix";
+    char* arguments[] = {m_programPath ? const_cast<char*>(m_programPath) : path, nullptr};
+    int count = 1;
+
+    DisplayCheck::BeforeStart();
+    QApplication application(count, arguments);
+    DisplayCheck::AfterStart();
+
+    // Every message box carries the executable's name, without directory
+    // and extension.
+    QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    // Only the name of where settings would go; none are read or written.
+    QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+    // Lets the desktop (Wayland above all) match the window to its entry
+    // and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TAVRIX_APP_ID));
+
+    {
+        CTavrixDlg dialog;
+        dialog.DoModal();
+    }
+    return false;
+}
+
+}  // namespace tavrix

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace tavrix {
+
+// The application: starts Qt, runs the calculator window modally and ends
+// when it closes. There is exactly one, theApp.
+class CTavrixApp {
+public:
+    CTavrixApp();
+    virtual ~CTavrixApp();
+
+    CTavrixApp(const CTavrixApp&) = delete;
+    CTavrixApp& operator=(const CTavrixApp&) = delete;
+
+    // Runs the program; returns the process's exit status.
+    int Run(const char* programPath);
+
+protected:
+    // Start-up and the modal run of the calculator. Returns false: there is
+    // no message loop of the application's own to enter afterwards.
+    virtual bool InitInstance();
+
+private:
+    const char* m_programPath = nullptr;
+};
+
+extern CTavrixApp theApp;
+
+}  // namespace tavrix

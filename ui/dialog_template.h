@@ -1,0 +1,48 @@
+#pragma once
+
+#include <span>
+
+namespace tavrix {
+
+// A dialog layout as data: every control in template order (which is also
+// the tab order), measured in dialog units so that the layout scales with
+// the dialog font.
+
+enum class ControlKind { GroupBox, Static, ComboBox, Edit, PushButton };
+
+// Control styles the builder understands.
+enum ControlStyle : unsigned {
+    kNoStyle = 0,
+    kTabStop = 1u << 0,        // reachable with Tab
+    kGroup = 1u << 1,          // starts a group of controls
+    kBorder = 1u << 2,         // edit box with a frame
+    kAutoHScroll = 1u << 3,    // edit text scrolls sideways as it grows
+    kSorted = 1u << 4,         // list entries kept in alphabetical order
+    kVScroll = 1u << 5,        // list has a vertical scroll bar
+    kDropDownList = 1u << 6,   // closed list the user picks from, no typing
+    kDefPushButton = 1u << 7,  // Enter presses this button
+    kNoPrefix = 1u << 8,       // "&" is shown, not a mnemonic
+};
+
+inline constexpr int IDC_STATIC = -1;
+
+struct ControlTemplate {
+    int id;
+    ControlKind kind;
+    const char* text;  // UTF-8, exactly as shown
+    int x;
+    int y;
+    int cx;
+    int cy;  // for a drop-down list: the height of the open list
+    unsigned style;
+};
+
+struct DialogTemplate {
+    int id;
+    const char* caption;  // UTF-8
+    int cx;               // client area in dialog units
+    int cy;
+    std::span<const ControlTemplate> controls;
+};
+
+}  // namespace tavrix
