@@ -58,31 +58,18 @@ class Desktop:
     def __init__(self, scratch):
         self.scratch = scratch
         self.processes = []
-        read_end, write_end = os.pipe()
         # -displayfd lets the server pick a free display number itself.
-        self.xvfb = self._spawn(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), env=os.environ)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + STEP_TIMEOUT
-        with os.fdopen(read_end, "rb") as pipe:
-            os.set_blocking(pipe.fileno(), False)
-            while not number.endswith(b"\n"):
-                if self.xvfb.poll() is not None:
-                    raise Failure("Xvfb did not start")
-                if time.monotonic() > deadline:
-                    raise Failure("Xvfb did not report its display")
-                chunk = pipe.read()
-                if chunk:
-                    number += chunk
-                else:
-                    time.sleep(0.05)
-        self.display = ":" + number.decode().strip()
-        self.env = dict(os.environ, DISPLAY=self.display)
+        number = self._spawn_and_read_line("Xvfb", lambda fd: [
+            "Xvfb", "-displayfd", str(fd), "-screen", "0", "1280x1024x24",
+            "-nolisten", "tcp", "-noreset"])
+        self.display = ":" + number
+        # A session bus of its own, as on any desktop; the program's
+        # accessibility support looks for one.
+        bus = self._spawn_and_read_line("dbus-daemon", lambda fd: [
+            "dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={fd}"])
+        self.env = dict(os.environ, DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=bus)
         self.env.pop("WAYLAND_DISPLAY", None)
-        log(f"Xvfb on display {self.display}")
+        log(f"Xvfb on display {self.display}, session bus {bus}")
         # Its complaints about the missing Debian menu are of no interest.
         self.openbox = self._spawn(["openbox", "--sm-disable"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -90,6 +77,27 @@ class Desktop:
         wait_for("openbox to manage the screen", lambda: self.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False
         ).stdout.startswith("_NET_SUPPORTING_WM_CHECK(WINDOW)"))
+
+    def _spawn_and_read_line(self, name, argv_with_fd):
+        """Starts a server that reports where it listens on a file descriptor."""
+        read_end, write_end = os.pipe()
+        process = self._spawn(argv_with_fd(write_end), pass_fds=(write_end,))
+        os.close(write_end)
+        line = b""
+        deadline = time.monotonic() + STEP_TIMEOUT
+        with os.fdopen(read_end, "rb") as pipe:
+            os.set_blocking(pipe.fileno(), False)
+            while not line.endswith(b"\n"):
+                if process.poll() is not None:
+                    raise Failure(f"{name} ended with status {process.returncode}")
+                if time.monotonic() > deadline:
+                    raise Failure(f"{name} did not say where it listens")
+                chunk = pipe.read()
+                if chunk:
+                    line += chunk
+                else:
+                    time.sleep(0.05)
+        return line.decode().strip()
 
     def _spawn(self, argv, **kwargs):
         process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, start_new_session=True,
@@ -259,7 +267,7 @@ def main():
                                          os.environ.get("PATH", "/usr/bin:/bin")]),
                    TAVRIX_E2E_OPENED=opened, LC_ALL="C.UTF-8")
         for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
-                     "XDG_STATE_HOME", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS",
+                     "XDG_STATE_HOME", "QT_QPA_PLATFORM",
                      "SESSION_MANAGER", "XDG_SESSION_TYPE"):
             env.pop(name, None)
         argv = exec_line(os.path.join(prefix, "share", "applications", f"{app_id}.desktop"))
