@@ -1,0 +1,420 @@
+// Speed and accuracy of the implied-volatility search, side by side with the
+// two implied-volatility routines of QuantLib, on one grid of options.
+//
+//   numerics_bench [Google Benchmark flags]
+//
+// Google Benchmark prints its table first; the summary after it gives
+// nanoseconds per implied volatility (medians over the repetitions), the
+// ratios to QuantLib, the ratio to the limit set by the cumulative normal,
+// and the accuracy of every method against the volatility that generated
+// each price.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+#include <ql/pricingengines/blackformula.hpp>
+
+#include "pricing/pricing.h"
+
+namespace {
+
+using tavrix::OptionValues;
+
+// One option of the grid, in the calculator's units: currency, calendar
+// days, percent per year.
+struct Quote {
+    double strike, spot, days, rate;
+    double volatility;  // the one that generated price
+    double price;
+    int steps;  // pricings the search needs for it: 18 or 20
+};
+
+enum class Side { Call, Put };
+
+struct Grid {
+    std::vector<Quote> calls, puts;
+    std::vector<double> normalArguments;  // every d1 and d2 the searches meet
+};
+
+constexpr double kSpot = 100;
+// A cent of time value on a spot of 100: below that no market quotes a
+// price, and the peers refuse prices at or under the intrinsic value.
+constexpr double kMinTimeValue = 0.01;
+
+// The search as it would be if every step priced from scratch: the cost
+// that computing the volatility-free parts once per search saves.
+double RepricingSearch(Side side, const Quote& q)
+{
+    double lo = 0, hi = 500, sigma = 100;
+    OptionValues values;
+    for (;;) {
+        tavrix::PriceOptions(values, q.strike, q.spot, q.days, sigma, q.rate);
+        const double model = side == Side::Call ? values.call : values.put;
+        double width;
+        if (q.price < model) {
+            hi = sigma;
+            width = std::fabs(sigma - lo);
+            sigma = (sigma + lo) * 0.5;
+        } else {
+            lo = sigma;
+            width = std::fabs(sigma - hi);
+            sigma = (sigma + hi) * 0.5;
+        }
+        if (width < 0.001)
+            return sigma;
+    }
+}
+
+Grid MakeGrid()
+{
+    const double days[] = {1, 7, 14, 30, 61, 91, 182, 273, 365, 547, 730};
+    const double rates[] = {0, 2.5, 5, 7.5, 10};
+    const double volatilities[] = {5, 10, 15, 20, 30, 40, 60, 80, 100, 125, 150};
+    Grid grid;
+    for (int m = 70; m <= 130; m += 5) {
+        const double strike = kSpot * m / 100;
+        for (double d : days)
+            for (double r : rates)
+                for (double v : volatilities) {
+                    OptionValues at, atGuess;
+                    tavrix::PriceOptions(at, strike, kSpot, d, v, r);
+                    tavrix::PriceOptions(atGuess, strike, kSpot, d, 100, r);
+                    const double discountedStrike = strike / std::exp(r / 100 * (d / 365));
+                    if (at.call - std::max(kSpot - discountedStrike, 0.0) >= kMinTimeValue)
+                        grid.calls.push_back(
+                            {strike, kSpot, d, r, v, at.call, at.call < atGuess.call ? 18 : 20});
+                    if (at.put - std::max(discountedStrike - kSpot, 0.0) >= kMinTimeValue)
+                        grid.puts.push_back(
+                            {strike, kSpot, d, r, v, at.put, at.put < atGuess.put ? 18 : 20});
+                }
+    }
+    // The arguments of the cumulative normal along every search, so that it
+    // is timed on the values the search really gives it.
+    for (Side side : {Side::Call, Side::Put})
+        for (const Quote& q : side == Side::Call ? grid.calls : grid.puts) {
+            double lo = 0, hi = 500, sigma = 100;
+            for (int step = 0; step < q.steps; ++step) {
+                OptionValues values;
+                tavrix::PriceOptions(values, q.strike, q.spot, q.days, sigma, q.rate);
+                grid.normalArguments.push_back(values.d1);
+                grid.normalArguments.push_back(values.d2);
+                if (q.price < (side == Side::Call ? values.call : values.put)) {
+                    hi = sigma;
+                    sigma = (sigma + lo) * 0.5;
+                } else {
+                    lo = sigma;
+                    sigma = (sigma + hi) * 0.5;
+                }
+            }
+        }
+    return grid;
+}
+
+const Grid& TheGrid()
+{
+    static const Grid grid = MakeGrid();
+    return grid;
+}
+
+// QuantLib works in Black's terms: forward, discount factor and standard
+// deviation of the log price. The conversion is part of what a caller pays.
+template <auto Solve>
+double QuantLibVolatility(Side side, const Quote& q)
+{
+    const double t = q.days / 365;
+    const double discount = std::exp(-q.rate / 100 * t);
+    const double forward = q.spot / discount;
+    const auto type = side == Side::Call ? QuantLib::Option::Call : QuantLib::Option::Put;
+    return Solve(type, q.strike, forward, q.price, discount) / std::sqrt(t) * 100;
+}
+
+double Newton(QuantLib::Option::Type type, double strike, double forward, double price, double discount)
+{
+    return QuantLib::blackFormulaImpliedStdDev(type, strike, forward, price, discount);
+}
+
+double LiRS(QuantLib::Option::Type type, double strike, double forward, double price, double discount)
+{
+    return QuantLib::blackFormulaImpliedStdDevLiRS(type, strike, forward, price, discount);
+}
+
+double TavrixVolatility(Side side, const Quote& q)
+{
+    return side == Side::Call ? tavrix::ImpliedVolatilityCall(q.strike, q.spot, q.days, q.price, q.rate)
+                              : tavrix::ImpliedVolatilityPut(q.strike, q.spot, q.days, q.price, q.rate);
+}
+
+struct Method {
+    const char* name;
+    const char* label;
+    double (*solve)(Side, const Quote&);
+};
+
+const Method kMethods[] = {
+    {"Tavrix", "ImpliedVolatilityCall / ImpliedVolatilityPut", TavrixVolatility},
+    {"TavrixRepricing", "the same search, PriceOptions at every step", RepricingSearch},
+    {"QuantLibNewton", "QuantLib blackFormulaImpliedStdDev", QuantLibVolatility<Newton>},
+    {"QuantLibLiRS", "QuantLib blackFormulaImpliedStdDevLiRS", QuantLibVolatility<LiRS>},
+};
+
+const char* SideName(Side side) { return side == Side::Call ? "Call" : "Put"; }
+
+const std::vector<Quote>& Quotes(Side side)
+{
+    return side == Side::Call ? TheGrid().calls : TheGrid().puts;
+}
+
+void PerItem(benchmark::State& state, std::size_t items)
+{
+    state.counters["per_item"] = benchmark::Counter(
+        static_cast<double>(items), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void CumulativeNormalBench(benchmark::State& state)
+{
+    const std::vector<double>& xs = TheGrid().normalArguments;
+    for (auto _ : state)
+        for (double x : xs)
+            benchmark::DoNotOptimize(tavrix::CumulativeNormal(x));
+    PerItem(state, xs.size());
+}
+
+// The same calls, each waiting for the one before, as the steps of a search
+// do: adding 0 * N(x) to the next argument ties them together without
+// changing it (no fast-math here to fold it away).
+void CumulativeNormalChainedBench(benchmark::State& state)
+{
+    const std::vector<double>& xs = TheGrid().normalArguments;
+    double previous = 0;
+    for (auto _ : state)
+        for (double x : xs)
+            previous = tavrix::CumulativeNormal(x + 0 * previous);
+    benchmark::DoNotOptimize(previous);
+    PerItem(state, xs.size());
+}
+
+void PriceOptionsBench(benchmark::State& state)
+{
+    const std::vector<Quote>& quotes = TheGrid().calls;
+    OptionValues values;
+    for (auto _ : state)
+        for (const Quote& q : quotes) {
+            tavrix::PriceOptions(values, q.strike, q.spot, q.days, q.volatility, q.rate);
+            benchmark::DoNotOptimize(values);
+        }
+    PerItem(state, quotes.size());
+}
+
+void SolveBench(benchmark::State& state, const Method* method, Side side)
+{
+    const std::vector<Quote>& quotes = Quotes(side);
+    for (auto _ : state)
+        for (const Quote& q : quotes)
+            benchmark::DoNotOptimize(method->solve(side, q));
+    PerItem(state, quotes.size());
+}
+
+// Keeps the median of the repetitions (or of the single runs) of every
+// benchmark, in seconds per item, while the console shows the usual table.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    Collector() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const auto counter = run.counters.find("per_item");
+            if (counter == run.counters.end())
+                continue;
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[name] = counter->second.value;
+            else if (run.run_type == Run::RT_Iteration)
+                samples_[name].push_back(counter->second.value);
+        }
+    }
+
+    // Nanoseconds per item, or NaN when the benchmark did not run.
+    double Nanoseconds(const std::string& name) const
+    {
+        if (const auto m = medians_.find(name); m != medians_.end())
+            return m->second * 1e9;
+        const auto s = samples_.find(name);
+        if (s == samples_.end() || s->second.empty())
+            return NAN;
+        std::vector<double> v = s->second;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2] * 1e9;
+    }
+
+private:
+    std::map<std::string, double> medians_;
+    std::map<std::string, std::vector<double>> samples_;
+};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Accuracy {
+    double median, largest;
+    std::size_t failures;  // results that are not a number
+};
+
+// Differences in volatility points between each result and the volatility
+// that generated the price.
+Accuracy Measure(double (*solve)(Side, const Quote&), Side side, const std::vector<Quote>& quotes)
+{
+    std::vector<double> errors;
+    std::size_t failures = 0;
+    for (const Quote& q : quotes) {
+        double v = NAN;
+        try {
+            v = solve(side, q);
+        } catch (const std::exception&) {
+        }
+        if (std::isnan(v))
+            ++failures;
+        else
+            errors.push_back(std::fabs(v - q.volatility));
+    }
+    if (errors.empty())
+        return {NAN, NAN, failures};
+    return {Median(errors), *std::max_element(errors.begin(), errors.end()), failures};
+}
+
+// The same grid priced with QuantLib's exact Black formula instead of the
+// calculator's: the peers' accuracy on prices from their own model, free
+// of the difference between the two cumulative normals.
+std::vector<Quote> RepricedByQuantLib(Side side, const std::vector<Quote>& quotes)
+{
+    std::vector<Quote> out = quotes;
+    for (Quote& q : out) {
+        const double t = q.days / 365;
+        const double discount = std::exp(-q.rate / 100 * t);
+        const auto type = side == Side::Call ? QuantLib::Option::Call : QuantLib::Option::Put;
+        q.price = QuantLib::blackFormula(type, q.strike, q.spot / discount, q.volatility / 100 * std::sqrt(t),
+                                         discount);
+    }
+    return out;
+}
+
+double MeanSteps(const std::vector<Quote>& quotes)
+{
+    double sum = 0;
+    for (const Quote& q : quotes)
+        sum += q.steps;
+    return sum / static_cast<double>(quotes.size());
+}
+
+void PrintSummary(const Collector& times)
+{
+    const Grid& grid = TheGrid();
+    const double nCalls = static_cast<double>(grid.calls.size());
+    const double nPuts = static_cast<double>(grid.puts.size());
+    const double normal = times.Nanoseconds("CumulativeNormal");
+
+    std::printf("\nGrid: spot %g, strike/spot 0.70-1.30, 1-730 days, rates 0-10 %%, volatilities 5-150 %%,\n"
+                "time value at least %g: %zu calls, %zu puts.\n",
+                kSpot, kMinTimeValue, grid.calls.size(), grid.puts.size());
+    const double chained = times.Nanoseconds("CumulativeNormalChained");
+    std::printf("CumulativeNormal %.2f ns (%.2f ns when each call waits for the one before), "
+                "PriceOptions %.2f ns (medians)\n\n",
+                normal, chained, times.Nanoseconds("PriceOptions"));
+
+    const double tavrixCall = times.Nanoseconds("Call/Tavrix");
+    const double tavrixPut = times.Nanoseconds("Put/Tavrix");
+    const double tavrixBoth = (tavrixCall * nCalls + tavrixPut * nPuts) / (nCalls + nPuts);
+    std::printf("ns per implied volatility (median)   call      put     both   ratio to Tavrix\n");
+    for (const Method& m : kMethods) {
+        const double call = times.Nanoseconds(std::string("Call/") + m.name);
+        const double put = times.Nanoseconds(std::string("Put/") + m.name);
+        const double both = (call * nCalls + put * nPuts) / (nCalls + nPuts);
+        std::printf("  %-16s %16.1f %8.1f %8.1f   %6.2f   %s\n", m.name, call, put, both, both / tavrixBoth,
+                    m.label);
+    }
+
+    std::printf("\nAgainst the limit: ns per implied volatility / (steps x 2 x ns per CumulativeNormal)\n");
+    for (Side side : {Side::Call, Side::Put}) {
+        const double steps = MeanSteps(Quotes(side));
+        const double ns = side == Side::Call ? tavrixCall : tavrixPut;
+        std::printf("  %-4s  %.1f ns / (%.2f x 2 x %.2f ns) = %.2f\n", SideName(side), ns, steps, normal,
+                    ns / (steps * 2 * normal));
+    }
+    // Each step needs the comparison of the one before, so the steps cannot
+    // overlap; the two calls within a step can.
+    std::printf("A step waits for the one before: ns per implied volatility / (steps x ns per chained call)\n");
+    for (Side side : {Side::Call, Side::Put}) {
+        const double steps = MeanSteps(Quotes(side));
+        const double ns = side == Side::Call ? tavrixCall : tavrixPut;
+        std::printf("  %-4s  %.1f ns / (%.2f x %.2f ns) = %.2f\n", SideName(side), ns, steps, chained,
+                    ns / (steps * chained));
+    }
+
+    std::printf("\nAccuracy, |result - generating volatility| in volatility points (percent)\n");
+    std::printf("  %-34s %-4s %12s %12s %9s\n", "method", "side", "median", "largest", "failures");
+    for (Side side : {Side::Call, Side::Put}) {
+        for (const Method& m : kMethods) {
+            const Accuracy a = Measure(m.solve, side, Quotes(side));
+            std::printf("  %-34s %-4s %12.3g %12.3g %9zu\n", m.name, SideName(side), a.median, a.largest,
+                        a.failures);
+        }
+        const std::vector<Quote> exact = RepricedByQuantLib(side, Quotes(side));
+        for (const Method& m : kMethods) {
+            if (std::string(m.name).rfind("QuantLib", 0) != 0)
+                continue;
+            const Accuracy a = Measure(m.solve, side, exact);
+            std::printf("  %-34s %-4s %12.3g %12.3g %9zu\n", (std::string(m.name) + " (own Black prices)").c_str(),
+                        SideName(side), a.median, a.largest, a.failures);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Medians of several runs by default, with the repetitions of all the
+    // benchmarks shuffled together so that a noisy moment of the machine
+    // does not fall on one of them only. Flags given on the command line
+    // come later and win.
+    std::string defaults[] = {"--benchmark_repetitions=9", "--benchmark_min_time=0.1",
+                              "--benchmark_enable_random_interleaving=true",
+                              "--benchmark_display_aggregates_only=true"};
+    std::vector<char*> args{argv[0]};
+    for (std::string& flag : defaults)
+        args.push_back(flag.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+
+    TheGrid();
+    benchmark::RegisterBenchmark("CumulativeNormal", CumulativeNormalBench);
+    benchmark::RegisterBenchmark("CumulativeNormalChained", CumulativeNormalChainedBench);
+    benchmark::RegisterBenchmark("PriceOptions", PriceOptionsBench);
+    for (Side side : {Side::Call, Side::Put})
+        for (const Method& m : kMethods)
+            benchmark::RegisterBenchmark((std::string(SideName(side)) + "/" + m.name).c_str(), SolveBench, &m,
+                                         side);
+
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    PrintSummary(collector);
+    return 0;
+}
