@@ -12,6 +12,7 @@ usage: drive_installed_program.py <cmake> <build folder> <application id> <home 
 
 import ctypes
 import os
+import re
 import shlex
 import shutil
 import signal
@@ -65,8 +66,12 @@ class Desktop:
         self.display = ":" + number
         # A session bus of its own, as on any desktop; the program's
         # accessibility support looks for one.
+        bus_dir = os.path.join(scratch, "bus")
+        os.makedirs(bus_dir, mode=0o700)
         bus = self._spawn_and_read_line("dbus-daemon", lambda fd: [
-            "dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={fd}"])
+            "dbus-daemon", "--session", "--nofork", "--nopidfile",
+            f"--address=unix:dir={bus_dir}", f"--print-address={fd}"],
+            stderr=subprocess.DEVNULL)
         self.env = dict(os.environ, DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=bus)
         self.env.pop("WAYLAND_DISPLAY", None)
         log(f"Xvfb on display {self.display}, session bus {bus}")
@@ -78,10 +83,10 @@ class Desktop:
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False
         ).stdout.startswith("_NET_SUPPORTING_WM_CHECK(WINDOW)"))
 
-    def _spawn_and_read_line(self, name, argv_with_fd):
+    def _spawn_and_read_line(self, name, argv_with_fd, **kwargs):
         """Starts a server that reports where it listens on a file descriptor."""
         read_end, write_end = os.pipe()
-        process = self._spawn(argv_with_fd(write_end), pass_fds=(write_end,))
+        process = self._spawn(argv_with_fd(write_end), pass_fds=(write_end,), **kwargs)
         os.close(write_end)
         line = b""
         deadline = time.monotonic() + STEP_TIMEOUT
@@ -275,6 +280,9 @@ def main():
 
         # First run: calculate the defaults, then a price of its own.
         program = Program(desktop, argv, env, workdir)
+        icon = desktop.run(["xprop", "-id", program.window, "_NET_WM_ICON"]).stdout
+        expect("window icon sizes", re.findall(r"Icon \((\d+ x \d+)\)", icon),
+               ["16 x 16", "32 x 32", "48 x 48"])
         program.keys("alt+c")
         result = program.copy_text_of(RESULT_BOX)
         expect("result for the default inputs", result, "39.98%")
