@@ -20,8 +20,8 @@ import subprocess
 import sys
 import tempfile
 import time
+import urllib.parse
 
-CAPTION = "Quorvane - www.brennox.example"
 # The calculator window's size and some of its controls, in dialog units:
 # (x, y, width, height). The window keeps these proportions at every font
 # size, so a position in pixels follows from the window's size.
@@ -57,7 +57,6 @@ class Desktop:
     """An X server with a window manager, and the tools that talk to it."""
 
     def __init__(self, scratch):
-        self.scratch = scratch
         self.processes = []
         # -displayfd lets the server pick a free display number itself.
         number = self._spawn_and_read_line("Xvfb", lambda fd: [
@@ -168,14 +167,15 @@ def listing(folder):
 class Program:
     """One run of the installed program, driven through its window."""
 
-    def __init__(self, desktop, argv, env, cwd):
+    def __init__(self, desktop, argv, env, cwd, caption):
         self.desktop = desktop
+        self.caption = caption
         log(f"starting {shlex.join(argv)}")
         self.process = desktop._spawn(argv, env=env, cwd=cwd)
-        found = wait_for(f'the window "{CAPTION}"', lambda: self._window_or_exit())
+        found = wait_for(f'the window "{caption}"', self._window_or_exit)
         self.window = found[0]
         if len(found) != 1:
-            raise Failure(f'{len(found)} windows named "{CAPTION}"')
+            raise Failure(f'{len(found)} windows named "{caption}"')
         self.desktop.xdotool("windowactivate", "--sync", self.window)
         wait_for("the window to take the keyboard focus", lambda: self.desktop.xdotool(
             "getwindowfocus", check=False).stdout.strip() == self.window)
@@ -190,7 +190,7 @@ class Program:
         if self.process.poll() is not None:
             raise Failure(f"the program ended with status {self.process.returncode} "
                           "before showing its window")
-        return self.desktop.windows_named(CAPTION)
+        return self.desktop.windows_named(re.escape(self.caption))
 
     def keys(self, *keys):
         # Through XTEST to the focused window, as a keyboard would.
@@ -225,7 +225,7 @@ class Program:
             raise Failure("the program did not end after Esc")
         if status != 0:
             raise Failure(f"the program ended with status {status} after Esc")
-        remaining = self.desktop.windows_named(CAPTION)
+        remaining = self.desktop.windows_named(re.escape(self.caption))
         if remaining:
             raise Failure(f"windows still shown after the program ended: {remaining}")
         log("Esc ended the program with status 0 and no window left")
@@ -247,6 +247,8 @@ def exec_line(desktop_entry):
 
 def main():
     cmake, build, app_id, home_page = sys.argv[1:5]
+    # The caption names the maker's site by its host.
+    caption = "Quorvane - " + urllib.parse.urlsplit(home_page).hostname
     scratch = tempfile.mkdtemp(prefix="tavrix-e2e-")
     desktop = None
     try:
@@ -279,7 +281,7 @@ def main():
         before = (listing(home), listing(workdir))
 
         # First run: calculate the defaults, then a price of its own.
-        program = Program(desktop, argv, env, workdir)
+        program = Program(desktop, argv, env, workdir, caption)
         icon = desktop.run(["xprop", "-id", program.window, "_NET_WM_ICON"]).stdout
         expect("window icon sizes", re.findall(r"Icon \((\d+ x \d+)\)", icon),
                ["16 x 16", "32 x 32", "48 x 48"])
@@ -297,12 +299,11 @@ def main():
         program.end_with_escape()
 
         # Second run: nothing was kept, the defaults are back.
-        program = Program(desktop, argv, env, workdir)
+        program = Program(desktop, argv, env, workdir, caption)
         expect("option price box after a new start", program.copy_text_of(OPTION_PRICE_BOX),
                "17.54")
         program.click(HOME_PAGE_BUTTON)
-        addresses = wait_for("the home page to reach xdg-open", lambda: os.path.exists(opened)
-                             and open(opened, encoding="utf-8").read())
+        wait_for("the home page to reach xdg-open", lambda: os.path.exists(opened))
         # A moment for a second, unwanted launch to show up as well.
         time.sleep(0.5)
         addresses = open(opened, encoding="utf-8").read()
