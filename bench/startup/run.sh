@@ -44,7 +44,12 @@ names=(Tavrix "minimal Qt dialog" "bare Xlib window")
 programs=("$build/app/Tavrix" "$build/bench/startup/minimal_dialog" "$build/bench/startup/bare_xlib")
 
 measure() {  # index, output file
-    "$build/bench/startup/map_timer" "$settle" "${programs[$1]}" >>"$2" 2>>"$work/errors"
+    if ! "$build/bench/startup/map_timer" "$settle" "${programs[$1]}" >>"$2" 2>"$work/errors"; then
+        echo "${names[$1]} failed:" >&2
+        cat "$work/errors" >&2
+        kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb has ended:" >&2; cat "$work/xvfb.log" >&2; }
+        exit 1
+    fi
 }
 
 for i in "${!programs[@]}"; do measure "$i" /dev/null; done
@@ -62,9 +67,9 @@ median() { stats "$1" "$2" 1 | awk '{print $1}'; }
 
 echo "Start-up under Xvfb ($DISPLAY), $runs runs of each, median [min - max]"
 echo "$(uname -srm); $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores"
-printf "%-20s %32s %32s\n" program "time to map (ms)" "peak resident memory (MiB)"
+printf "%-20s %30s   %30s\n" program "time to map (ms)" "peak resident memory (MiB)"
 for i in "${!programs[@]}"; do
-    printf "%-20s %32s %32s\n" "${names[$i]}" "$(stats "$work/$i" 1 1)" "$(stats "$work/$i" 2 1024)"
+    printf "%-20s %30s   %30s\n" "${names[$i]}" "$(stats "$work/$i" 1 1)" "$(stats "$work/$i" 2 1024)"
 done
 for i in 1 2; do
     printf "Tavrix / %-18s time %6.2f   memory %6.2f\n" "${names[$i]}:" \
