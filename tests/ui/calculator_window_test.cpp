@@ -149,6 +149,7 @@ TEST_F(CalculatorWindowTest, enter_in_any_box_with_valid_contents_ends_with_ok_w
 }
 
 struct BadBox {
+    const char* name;
     int id;
     const char* text;
     const char* message;
@@ -181,11 +182,13 @@ TEST_P(CalculatorWindowBadInputTest, enter_with_a_bad_box_shows_why_keeps_the_wi
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, CalculatorWindowBadInputTest,
-    testing::Values(BadBox{IDC_SPOT_PRICE, "", "Please enter a number."},
-                    BadBox{IDC_SPOT_PRICE, "abc", "Please enter a number."},
-                    BadBox{IDC_DAYS, "5000.5", "Please enter a number between 0 and 5000."},
-                    BadBox{IDC_DAYS, "-1", "Please enter a number between 0 and 5000."},
-                    BadBox{IDC_STRIKE_PRICE, "100001", "Please enter a number between 0 and 100000."}));
+    testing::Values(BadBox{"empty_spot", IDC_SPOT_PRICE, "", "Please enter a number."},
+                    BadBox{"word_in_spot", IDC_SPOT_PRICE, "abc", "Please enter a number."},
+                    BadBox{"days_above_range", IDC_DAYS, "5000.5", "Please enter a number between 0 and 5000."},
+                    BadBox{"negative_days", IDC_DAYS, "-1", "Please enter a number between 0 and 5000."},
+                    BadBox{"strike_above_range", IDC_STRIKE_PRICE, "100001",
+                           "Please enter a number between 0 and 100000."}),
+    [](const testing::TestParamInfo<BadBox>& info) { return std::string(info.param.name); });
 
 TEST_F(CalculatorWindowTest, enter_on_the_focused_calculate_button_calculates_and_stays_open)
 {
