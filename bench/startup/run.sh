@@ -2,7 +2,7 @@
 # Start-up time and peak memory of the calculator, side by side with the
 # same controls in a minimal Qt dialog and with a bare Xlib window.
 #
-#   bench/startup/run.sh [RUNS]        (default 15 runs of each program)
+#   bench/startup/run.sh [RUNS]        (default 21 runs of each program)
 #
 # Installs what is missing, builds the three programs in one Release build,
 # starts a private Xvfb and runs them in turn, RUNS times each after one
@@ -13,7 +13,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/common.sh"
 
-runs="${1:-15}"
+runs="${1:-21}"
 settle="${SETTLE_MS:-500}"
 build="${TAVRIX_BENCH_BUILD:-$TAVRIX_ROOT/build-bench}"
 
@@ -30,7 +30,9 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of our own, on the first free number; nothing else runs on it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset: the server would otherwise reset whenever its last client has
+# gone, between two runs, and refuse connections while it does.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
