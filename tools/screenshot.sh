@@ -7,9 +7,9 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$TAVRIX_ROOT"
 
+install_missing tools/packages-build.txt tools/packages-test.txt
 exe="${1:-}"
 if [ -z "$exe" ]; then
-    install_missing tools/packages-build.txt tools/packages-test.txt
     cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DTAVRIX_BENCH=OFF >/dev/null
     cmake --build build-run -j"$JOBS" --target Tavrix
     exe=build-run/app/Tavrix
