@@ -20,6 +20,9 @@ import tempfile
 import time
 import urllib.parse
 
+# The helpers come from the test beside this one; a test leaves no compiled
+# copy of them in the source tree.
+sys.dont_write_bytecode = True
 from drive_installed_program import Failure, exec_line, expect, log, stop, wait_for, _die_with_parent
 
 STEP_TIMEOUT = 20  # seconds for any one thing to happen
