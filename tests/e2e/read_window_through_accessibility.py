@@ -307,6 +307,9 @@ def check_calculator(desktop, a11y, program, caption):
     for name, text in EDIT_BOXES_AFTER_START:
         box = a11y.find(window, "text", name)
         expect(f"text of the box named {name!r}", a11y.text(box), text)
+        # The name comes from the label beside the box, which a screen
+        # reader also follows from the box to the label.
+        expect(f"label of the box named {name!r}", a11y.labelled_by(box), [name])
         if "editable" not in a11y.states(box):
             raise Failure(f"the box named {name!r} is not editable")
     option_type = a11y.find(window, "combo box", "Call")
