@@ -89,8 +89,14 @@ int CDialog::DoModal()
     const int result = exec();
     if (ownerWindow) {
         ownerWindow->setEnabled(true);
-        if (ownerFocus)
+        // As when the user comes back to a dialog box: the control that had
+        // the focus gets it again, an edit box with all its text selected
+        // (disabling the owner took the focus away and dropped the selection).
+        if (ownerFocus) {
             ownerFocus->setFocus(Qt::OtherFocusReason);
+            if (auto* edit = qobject_cast<QLineEdit*>(ownerFocus.data()))
+                edit->selectAll();
+        }
         ownerWindow->activateWindow();
     }
     return result;

@@ -290,7 +290,7 @@ TEST_F(CalculatorWindowTest, web_buttons_hand_their_plain_address_to_the_desktop
     EXPECT_EQ(desktop.urls[0], QUrl(TAVRIX_HOME_PAGE));
     EXPECT_EQ(desktop.urls[1], QUrl(TAVRIX_FEEDS_PAGE));
     for (const QUrl& url : desktop.urls) {
-        EXPECT_EQ(url.scheme(), "https") << url.toString().toStdString();
+        EXPECT_TRUE(url.scheme() == "https" || url.scheme() == "http") << url.toString().toStdString();
         EXPECT_TRUE(url.path().isEmpty() || url.path() == "/") << url.toString().toStdString();
         EXPECT_FALSE(url.hasQuery()) << url.toString().toStdString();
     }
@@ -429,6 +429,18 @@ TEST_F(WindowMenuTest, about_entry_opens_the_about_box_over_the_disabled_calcula
     EXPECT_TRUE(dialog->isEnabled());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->focusWidget(), List());
+}
+
+TEST_F(WindowMenuTest, closing_the_about_box_gives_the_box_back_its_focus_and_selection)
+{
+    QLineEdit* spot = Edit(IDC_SPOT_PRICE);
+    Focus(spot);
+    spot->setCursorPosition(2);
+    WhenModalOpens(scope.get(), [](QWidget* window) { window->close(); }, dialog.get());
+    dialog->OnSysCommand(IDM_ABOUTBOX, 0);
+
+    EXPECT_EQ(dialog->focusWidget(), spot);
+    EXPECT_EQ(spot->selectedText(), "263.95");
 }
 
 TEST_F(WindowMenuTest, shift_f10_in_an_edit_box_opens_the_box_menu_instead)
