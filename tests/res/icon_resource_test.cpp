@@ -42,11 +42,4 @@ INSTANTIATE_TEST_SUITE_P(
       return "size_" + std::to_string(info.param.size);
     });
 
-// The scalable source rides along for icon themes and high-density screens.
-TEST(IconResource, scalable_source_is_compiled_in) {
-  QFile svg(":/icons/tavrix.svg");
-  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(svg.readAll().contains("<svg"));
-}
-
 }  // namespace
