@@ -33,6 +33,13 @@ bool CTavrixApp::InitInstance()
     char* arguments[] = {m_programPath ? const_cast<char*>(m_programPath) : path, nullptr};
     int count = 1;
 
+    // Serve screen readers whenever the desktop has an accessibility bus,
+    // not only when one was already switched on as the program started: Qt
+    // looks only once, so a screen reader started later would never find
+    // the window.
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+
     DisplayCheck::BeforeStart();
     QApplication application(count, arguments);
     DisplayCheck::AfterStart();
