@@ -3,8 +3,9 @@
 
 The program runs on its own X server (Xvfb) under openbox, with a session
 bus and the accessibility bus of a desktop (at-spi-bus-launcher and the
-registry, started through the session bus as a desktop starts them) and
-accessibility switched on there, as an assistive tool switches it on.
+registry, started through the session bus as a desktop starts them).
+Accessibility is switched on only once the window is up, as an assistive
+tool switches it on when a user starts one with the calculator open.
 Input is real X input from xdotool; everything checked is read back through
 AT-SPI: names, roles, texts, states (focus, active, enabled) and where the
 controls are on the screen.
@@ -13,6 +14,7 @@ usage: read_window_through_accessibility.py <cmake> <build folder> <application 
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -75,9 +77,8 @@ class Desktop:
         wait_for("openbox to manage the screen", lambda: self.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False
         ).stdout.startswith("_NET_SUPPORTING_WM_CHECK(WINDOW)"))
-        self._switch_accessibility_on()
 
-    def _switch_accessibility_on(self):
+    def switch_accessibility_on(self):
         """Starts the accessibility bus and turns accessibility on, as a screen reader does."""
         from gi.repository import Gio, GLib
         flags = (Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
@@ -445,6 +446,13 @@ def main():
         argv = exec_line(os.path.join(prefix, "share", "applications", f"{app_id}.desktop"))
         log(f"starting {' '.join(argv)}")
         program = desktop._spawn(argv, env=env, cwd=workdir)
+        # The screen reader comes after the program, as when a user turns
+        # one on with the calculator already open: the program must still
+        # show itself on the accessibility bus.
+        wait_for(f"the window {caption!r} on the X server", lambda: desktop.run(
+            ["xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(caption)}$"],
+            check=False).returncode == 0)
+        desktop.switch_accessibility_on()
         a11y = Accessibility(program.pid)
 
         window = check_calculator(desktop, a11y, program, caption)
