@@ -54,9 +54,11 @@ def wait_for(what, probe, timeout=STEP_TIMEOUT, interval=0.05):
 
 
 class Desktop:
-    """An X server with a window manager, and the tools that talk to it."""
+    """An X server with a window manager and a session bus, and the tools that talk to it."""
 
-    def __init__(self, scratch):
+    def __init__(self, scratch, session_env=None):
+        """session_env: what the session bus, and every service it starts,
+        runs with; this process's own environment by default."""
         self.processes = []
         # -displayfd lets the server pick a free display number itself.
         number = self._spawn_and_read_line("Xvfb", lambda fd: [
@@ -65,15 +67,17 @@ class Desktop:
         self.display = ":" + number
         # A session bus of its own, as on any desktop; the program's
         # accessibility support looks for one.
+        env = dict(os.environ if session_env is None else session_env, DISPLAY=self.display)
+        for name in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
+            env.pop(name, None)
         bus_dir = os.path.join(scratch, "bus")
         os.makedirs(bus_dir, mode=0o700)
-        bus = self._spawn_and_read_line("dbus-daemon", lambda fd: [
+        self.bus = self._spawn_and_read_line("dbus-daemon", lambda fd: [
             "dbus-daemon", "--session", "--nofork", "--nopidfile",
             f"--address=unix:dir={bus_dir}", f"--print-address={fd}"],
-            stderr=subprocess.DEVNULL)
-        self.env = dict(os.environ, DISPLAY=self.display, DBUS_SESSION_BUS_ADDRESS=bus)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        log(f"Xvfb on display {self.display}, session bus {bus}")
+            env=env, stderr=subprocess.DEVNULL)
+        self.env = dict(env, DBUS_SESSION_BUS_ADDRESS=self.bus)
+        log(f"Xvfb on display {self.display}, session bus {self.bus}")
         # Its complaints about the missing Debian menu are of no interest.
         self.openbox = self._spawn(["openbox", "--sm-disable"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -104,6 +108,8 @@ class Desktop:
         return line.decode().strip()
 
     def _spawn(self, argv, **kwargs):
+        # A process group of its own, so that stopping it also stops what it
+        # started (the session bus starts services on demand).
         process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, start_new_session=True,
                                    preexec_fn=_die_with_parent, **kwargs)
         self.processes.append(process)

@@ -25,7 +25,8 @@ import urllib.parse
 # The helpers come from the test beside this one; a test leaves no compiled
 # copy of them in the source tree.
 sys.dont_write_bytecode = True
-from drive_installed_program import Failure, exec_line, expect, log, stop, wait_for, _die_with_parent
+from drive_installed_program import Desktop as BaseDesktop
+from drive_installed_program import Failure, exec_line, expect, log, wait_for
 
 STEP_TIMEOUT = 20  # seconds for any one thing to happen
 
@@ -43,40 +44,23 @@ EDIT_BOXES_AFTER_START = [
 BUTTONS = [("Calculate", "Alt+C"), ("Brennox", "Alt+B"), ("Feeds", "Alt+F")]
 
 
-class Desktop:
-    """An X server, a window manager, a session bus and an accessibility bus."""
+class Desktop(BaseDesktop):
+    """An X server, a window manager, a session bus and, on demand, an accessibility bus."""
 
     def __init__(self, scratch):
-        self.processes = []
         home = os.path.join(scratch, "session-home")
         runtime = os.path.join(scratch, "session-runtime")
-        bus_dir = os.path.join(scratch, "bus")
-        for folder in (home, runtime, bus_dir):
+        for folder in (home, runtime):
             os.makedirs(folder, mode=0o700)
-        number = self._spawn_and_read_line("Xvfb", lambda fd: [
-            "Xvfb", "-displayfd", str(fd), "-screen", "0", "1280x1024x24",
-            "-nolisten", "tcp", "-noreset"], env=os.environ)
-        self.display = ":" + number
         # The services the session bus starts on demand (the accessibility
         # bus and its registry) see this environment: they find the display
         # through it, keep their sockets in the runtime folder and settings
         # in memory, and write nothing anywhere else.
-        session_env = dict(os.environ, DISPLAY=self.display, HOME=home,
-                           XDG_RUNTIME_DIR=runtime, GSETTINGS_BACKEND="memory")
-        for name in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS",
-                     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY", "NO_AT_BRIDGE"):
+        session_env = dict(os.environ, HOME=home, XDG_RUNTIME_DIR=runtime, GSETTINGS_BACKEND="memory")
+        for name in ("AT_SPI_BUS_ADDRESS", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "QT_ACCESSIBILITY",
+                     "NO_AT_BRIDGE"):
             session_env.pop(name, None)
-        self.bus = self._spawn_and_read_line("dbus-daemon", lambda fd: [
-            "dbus-daemon", "--session", "--nofork", "--nopidfile",
-            f"--address=unix:dir={bus_dir}", f"--print-address={fd}"],
-            env=session_env, stderr=subprocess.DEVNULL)
-        self.env = dict(session_env, DBUS_SESSION_BUS_ADDRESS=self.bus)
-        log(f"Xvfb on display {self.display}, session bus {self.bus}")
-        self.openbox = self._spawn(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("openbox to manage the screen", lambda: self.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False
-        ).stdout.startswith("_NET_SUPPORTING_WM_CHECK(WINDOW)"))
+        super().__init__(scratch, session_env)
 
     def switch_accessibility_on(self):
         """Starts the accessibility bus and turns accessibility on, as a screen reader does."""
@@ -98,45 +82,6 @@ class Desktop:
         session.close_sync(None)
         log(f"accessibility bus {address}, accessibility switched on")
 
-    def _spawn_and_read_line(self, name, argv_with_fd, **kwargs):
-        """Starts a server that reports where it listens on a file descriptor."""
-        read_end, write_end = os.pipe()
-        process = self._spawn(argv_with_fd(write_end), pass_fds=(write_end,), **kwargs)
-        os.close(write_end)
-        line = b""
-        deadline = time.monotonic() + STEP_TIMEOUT
-        with os.fdopen(read_end, "rb") as pipe:
-            os.set_blocking(pipe.fileno(), False)
-            while not line.endswith(b"\n"):
-                if process.poll() is not None:
-                    raise Failure(f"{name} ended with status {process.returncode}")
-                if time.monotonic() > deadline:
-                    raise Failure(f"{name} did not say where it listens")
-                chunk = pipe.read()
-                if chunk:
-                    line += chunk
-                else:
-                    time.sleep(0.05)
-        return line.decode().strip()
-
-    def _spawn(self, argv, **kwargs):
-        # A process group of its own, so that stopping it also stops what it
-        # started (the session bus starts the accessibility services).
-        process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, start_new_session=True,
-                                   preexec_fn=_die_with_parent, **kwargs)
-        self.processes.append(process)
-        return process
-
-    def run(self, argv, check=True):
-        result = subprocess.run(argv, env=self.env, capture_output=True, text=True,
-                                timeout=STEP_TIMEOUT, stdin=subprocess.DEVNULL)
-        if check and result.returncode != 0:
-            raise Failure(f"{' '.join(argv)} failed ({result.returncode}): {result.stderr.strip()}")
-        return result
-
-    def xdotool(self, *args):
-        return self.run(["xdotool", *args])
-
     def keys(self, *keys):
         # Through XTEST to the focused window, as a keyboard would.
         self.xdotool("key", "--clearmodifiers", *keys)
@@ -149,11 +94,6 @@ class Desktop:
         # One request stream, so the server moves before it clicks. (Waiting
         # for the move with --sync never ends when the pointer is there already.)
         self.xdotool("mousemove", str(x), str(y), "click", str(button))
-
-    def close(self):
-        for process in reversed(self.processes):
-            stop(process)
-
 
 class Accessibility:
     """What AT-SPI tells about one program, read without caching."""
