@@ -17,7 +17,9 @@
 namespace tavrix {
 
 CTavrixDlg::CTavrixDlg(QWidget* parent)
-    : CDialog(CalculatorDialogTemplate(), parent), m_hIcon(LoadAppIcon())
+    : CDialog(CalculatorDialogTemplate(), parent),
+      m_optionTypeCombo(qobject_cast<QComboBox*>(GetDlgItem(IDC_OPTION_TYPE))),
+      m_hIcon(LoadAppIcon())
 {
 }
 
@@ -25,8 +27,8 @@ CTavrixDlg::~CTavrixDlg() = default;
 
 bool CTavrixDlg::OnInitDialog()
 {
-    // Writes the form once and binds the list, still empty, so nothing is
-    // selected yet.
+    // Writes the form once; the list is still empty, so nothing is selected
+    // yet.
     CDialog::OnInitDialog();
 
     if (GetSystemMenu()) {
@@ -50,8 +52,6 @@ bool CTavrixDlg::OnInitDialog()
 
 bool CTavrixDlg::UpdateData(bool saveAndValidate)
 {
-    if (!m_optionTypeCombo)
-        m_optionTypeCombo = qobject_cast<QComboBox*>(GetDlgItem(IDC_OPTION_TYPE));
     return CalculatorForm::UpdateData(*this, saveAndValidate);
 }
 
@@ -75,8 +75,6 @@ void CTavrixDlg::OnCommand(int id)
 
 void CTavrixDlg::OnCalculate()
 {
-    if (!m_optionTypeCombo)
-        m_optionTypeCombo = qobject_cast<QComboBox*>(GetDlgItem(IDC_OPTION_TYPE));
     CalculatorForm::OnCalculate(*this);
 }
 

@@ -37,6 +37,7 @@ public:
     void ShowMessage(std::string_view text) override;
     void FocusAndSelectAll(int id) override;
 
+    // The option-type list, bound when the controls are built.
     QComboBox* m_optionTypeCombo = nullptr;
     QIcon m_hIcon;
 

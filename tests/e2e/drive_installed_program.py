@@ -251,6 +251,27 @@ def exec_line(desktop_entry):
     raise Failure(f"no Exec line in {desktop_entry}")
 
 
+def install(cmake, build, scratch):
+    """Installs the build into a prefix under scratch, as a user's system would hold it."""
+    prefix = os.path.join(scratch, "prefix")
+    subprocess.run([cmake, "--install", build, "--prefix", prefix],
+                   check=True, stdout=subprocess.DEVNULL, timeout=120)
+    return prefix
+
+
+def user_environment(desktop, prefix, home, runtime, first_on_path=()):
+    """What the program runs with: the desktop's session, an empty HOME of its
+    own and nothing else of this machine's user set-up."""
+    env = dict(desktop.env, HOME=home, XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8",
+               PATH=os.pathsep.join([*first_on_path, os.path.join(prefix, "bin"),
+                                     os.environ.get("PATH", "/usr/bin:/bin")]))
+    for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                 "QT_QPA_PLATFORM", "SESSION_MANAGER", "XDG_SESSION_TYPE",
+                 "GSETTINGS_BACKEND"):
+        env.pop(name, None)
+    return env
+
+
 def main():
     cmake, build, app_id, home_page = sys.argv[1:5]
     # The caption names the maker's site by its host.
@@ -258,9 +279,7 @@ def main():
     scratch = tempfile.mkdtemp(prefix="tavrix-e2e-")
     desktop = None
     try:
-        prefix = os.path.join(scratch, "prefix")
-        subprocess.run([cmake, "--install", build, "--prefix", prefix],
-                       check=True, stdout=subprocess.DEVNULL, timeout=120)
+        prefix = install(cmake, build, scratch)
 
         home = os.path.join(scratch, "home")
         workdir = os.path.join(scratch, "work")
@@ -275,14 +294,8 @@ def main():
         os.chmod(fake_xdg_open, 0o755)
 
         desktop = Desktop(scratch)
-        env = dict(desktop.env, HOME=home, XDG_RUNTIME_DIR=runtime,
-                   PATH=os.pathsep.join([fakebin, os.path.join(prefix, "bin"),
-                                         os.environ.get("PATH", "/usr/bin:/bin")]),
-                   TAVRIX_E2E_OPENED=opened, LC_ALL="C.UTF-8")
-        for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME",
-                     "XDG_STATE_HOME", "QT_QPA_PLATFORM",
-                     "SESSION_MANAGER", "XDG_SESSION_TYPE"):
-            env.pop(name, None)
+        env = dict(user_environment(desktop, prefix, home, runtime, first_on_path=[fakebin]),
+                   TAVRIX_E2E_OPENED=opened)
         argv = exec_line(os.path.join(prefix, "share", "applications", f"{app_id}.desktop"))
         before = (listing(home), listing(workdir))
 

@@ -26,7 +26,7 @@ import urllib.parse
 # copy of them in the source tree.
 sys.dont_write_bytecode = True
 from drive_installed_program import Desktop as BaseDesktop
-from drive_installed_program import Failure, exec_line, expect, log, wait_for
+from drive_installed_program import Failure, exec_line, expect, install, log, user_environment, wait_for
 
 STEP_TIMEOUT = 20  # seconds for any one thing to happen
 
@@ -362,9 +362,7 @@ def main():
     try:
         import gi
         gi.require_version("Atspi", "2.0")
-        prefix = os.path.join(scratch, "prefix")
-        subprocess.run([cmake, "--install", build, "--prefix", prefix],
-                       check=True, stdout=subprocess.DEVNULL, timeout=120)
+        prefix = install(cmake, build, scratch)
         home = os.path.join(scratch, "home")
         workdir = os.path.join(scratch, "work")
         runtime = os.path.join(scratch, "runtime")
@@ -376,13 +374,7 @@ def main():
         os.environ.update(DISPLAY=desktop.display, DBUS_SESSION_BUS_ADDRESS=desktop.bus)
         # The program is told nothing about accessibility: it follows the
         # desktop's setting, as it would for a screen-reader user.
-        env = dict(desktop.env, HOME=home, XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8",
-                   PATH=os.pathsep.join([os.path.join(prefix, "bin"),
-                                         os.environ.get("PATH", "/usr/bin:/bin")]))
-        for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-                     "QT_QPA_PLATFORM", "SESSION_MANAGER", "XDG_SESSION_TYPE",
-                     "GSETTINGS_BACKEND"):
-            env.pop(name, None)
+        env = user_environment(desktop, prefix, home, runtime)
         argv = exec_line(os.path.join(prefix, "share", "applications", f"{app_id}.desktop"))
         log(f"starting {' '.join(argv)}")
         program = desktop._spawn(argv, env=env, cwd=workdir)
