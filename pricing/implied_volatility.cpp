@@ -9,17 +9,12 @@ namespace tavrix {
 
 namespace {
 
-constexpr double kLowest = 0.0;
-constexpr double kHighest = 500.0;
-constexpr double kFirstGuess = 100.0;  // not the bracket's midpoint
-constexpr double kStopWidth = 0.001;
-
-// Bisection over [kLowest, kHighest] from kFirstGuess: price at sigma; if the
-// market price is below the model price the upper bound comes down to
-// sigma, else (equality and NaN too) the lower bound comes up to it; sigma
-// moves to the middle of what is left; stop once the bracket left is
-// narrower than kStopWidth, with sigma, the midpoint of the last bracket,
-// never priced itself.
+// Bisection over [kSearchLowest, kSearchHighest] from kSearchFirstGuess:
+// price at sigma; if the market price is below the model price the upper
+// bound comes down to sigma, else (equality and NaN too) the lower bound
+// comes up to it; sigma moves to the middle of what is left; stop once the
+// bracket left is narrower than kSearchStopWidth, with sigma, the midpoint
+// of the last bracket, never priced itself.
 //
 // Each step waits for the comparison of the one before, so the search runs
 // at the speed of one pricing after another. Two things shorten that chain
@@ -37,9 +32,9 @@ constexpr double kStopWidth = 0.001;
 template <bool put>
 double Bisect(double strike, double spot, double days, double marketPrice, double ratePercent)
 {
-    double lo = kLowest;
-    double hi = kHighest;
-    double sigma = kFirstGuess;
+    double lo = kSearchLowest;
+    double hi = kSearchHighest;
+    double sigma = kSearchFirstGuess;
     // Only the volatility changes from step to step; the rest is priced once.
     const PricingInvariants option = PrepareOptions(strike, spot, days, ratePercent);
     detail::NormalArguments d = detail::NormalArgumentsAt(option, sigma);
@@ -62,7 +57,7 @@ double Bisect(double strike, double spot, double days, double marketPrice, doubl
             sigma = (sigma + hi) * 0.5;
             d = ifUp;
         }
-        if (width < kStopWidth)
+        if (width < kSearchStopWidth)
             return sigma;
     }
 }

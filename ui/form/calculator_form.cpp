@@ -1,6 +1,7 @@
 #include "ui/form/calculator_form.h"
 
 #include "pricing/pricing.h"
+#include "ui/form/input_ranges.h"
 #include "ui/form/number_text.h"
 #include "ui/form/resource_ids.h"
 
@@ -14,14 +15,11 @@ bool CalculatorForm::UpdateData(FormControls& controls, bool saveAndValidate)
 
 bool CalculatorForm::DoDataExchange(DataExchange& dx)
 {
-    constexpr DataExchange::Range price{0.0, 100000.0};
-    constexpr DataExchange::Range rate{0.0, 100.0};
-    constexpr DataExchange::Range days{0.0, 5000.0};
-    return dx.Number(IDC_SPOT_PRICE, m_spotPrice, price)
-        && dx.Number(IDC_STRIKE_PRICE, m_strikePrice, price)
+    return dx.Number(IDC_SPOT_PRICE, m_spotPrice, kPriceRange)
+        && dx.Number(IDC_STRIKE_PRICE, m_strikePrice, kPriceRange)
         && dx.Text(IDC_IMPLIED_VOLATILITY, m_impliedVolatility)
-        && dx.Number(IDC_RISK_FREE_RATE, m_riskFreeRate, rate)
-        && dx.Number(IDC_DAYS, m_days, days)
+        && dx.Number(IDC_RISK_FREE_RATE, m_riskFreeRate, kRateRange)
+        && dx.Number(IDC_DAYS, m_days, kDaysRange)
         && dx.Number(IDC_OPTION_PRICE, m_optionPrice)
         && dx.ListIndex(IDC_OPTION_TYPE, m_optionType);
 }

@@ -5,7 +5,7 @@
 
 namespace tavrix {
 
-bool DataExchange::Number(int id, double& value, std::optional<Range> range)
+bool DataExchange::Number(int id, double& value, std::optional<InputRange> range)
 {
     if (!m_saveAndValidate) {
         SetTextIfChanged(id, WriteNumber(value));

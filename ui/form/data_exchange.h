@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ui/form/form_controls.h"
+#include "ui/form/input_ranges.h"
 
 namespace tavrix {
 
@@ -14,11 +15,6 @@ namespace tavrix {
 // so a read reports only its first bad field.
 class DataExchange {
 public:
-    struct Range {
-        double min;
-        double max;
-    };
-
     DataExchange(FormControls& controls, bool saveAndValidate)
         : m_controls(controls), m_saveAndValidate(saveAndValidate)
     {
@@ -27,7 +23,7 @@ public:
     bool IsReading() const { return m_saveAndValidate; }
 
     // A real-number field, with an inclusive range checked on reading only.
-    bool Number(int id, double& value, std::optional<Range> range = std::nullopt);
+    bool Number(int id, double& value, std::optional<InputRange> range = std::nullopt);
     // A free-text field, copied as it stands.
     bool Text(int id, std::string& value);
     // The selected entry of a list, -1 for none.
