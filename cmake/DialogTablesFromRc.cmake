@@ -1,12 +1,17 @@
-# Turns the dialogs and the string table of a Windows resource script into
-# C++ tables for the Qt dialog builder, so that both front ends are built
-# from the one description of the windows.
+# Makes, from the Windows resource script and its header, what the C++ code
+# needs of them, so that both front ends are built from the one description
+# of the windows and their identifiers:
 #
 #   cmake -DRC_FILE=<script.rc> -DOUTPUT=<tables.h> -P DialogTablesFromRc.cmake
+#       the dialogs and the string table as C++ tables for the Qt dialog
+#       builder (and for the Windows build's tests of its compiled dialogs)
+#   cmake -DRESOURCE_HEADER=<resource.h> -DIDS_OUTPUT=<resource_ids.h> -P DialogTablesFromRc.cmake
+#       the identifiers of the script's header as C++ constants
+#       (ResourceIdsFromHeader.cmake)
 #
-# It reads the subset of the resource-script language that the program's
-# script is written in, and stops with an error on anything else rather
-# than guess:
+# Both may be asked for at once. For the tables it reads the subset of the
+# resource-script language that the program's script is written in, and
+# stops with an error on anything else rather than guess:
 #
 #   NAME DIALOGEX x, y, cx, cy
 #   STYLE ... / EXSTYLE ... / FONT ...      (the Qt build does not need them)
@@ -28,135 +33,25 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-if(NOT RC_FILE OR NOT OUTPUT)
-  message(FATAL_ERROR "usage: cmake -DRC_FILE=<script.rc> -DOUTPUT=<tables.h> -P ${CMAKE_CURRENT_LIST_FILE}")
+set(usage "usage: cmake [-DRC_FILE=<script.rc> -DOUTPUT=<tables.h>] \
+[-DRESOURCE_HEADER=<resource.h> -DIDS_OUTPUT=<resource_ids.h>] -P ${CMAKE_CURRENT_LIST_FILE}")
+if(NOT (RC_FILE AND OUTPUT) AND NOT (RESOURCE_HEADER AND IDS_OUTPUT))
+  message(FATAL_ERROR "${usage}")
 endif()
 
-# CMake lists are strings split at ';' and cut short by unbalanced brackets:
-# such characters travel through the parser as stand-ins and come back in
-# the output.
-string(ASCII 31 kSemicolon)
-string(ASCII 30 kOpenBracket)
-string(ASCII 29 kCloseBracket)
+include(${CMAKE_CURRENT_LIST_DIR}/ResourceScriptSyntax.cmake)
 
-file(READ "${RC_FILE}" content)
-get_filename_component(rc_name "${RC_FILE}" NAME)
-string(REPLACE ";" "${kSemicolon}" content "${content}")
-string(REPLACE "[" "${kOpenBracket}" content "${content}")
-string(REPLACE "]" "${kCloseBracket}" content "${content}")
-string(REPLACE "\r" "" content "${content}")
-string(REPLACE "\n" ";" lines "${content}")
+if(RESOURCE_HEADER AND IDS_OUTPUT)
+  include(${CMAKE_CURRENT_LIST_DIR}/ResourceIdsFromHeader.cmake)
+  write_resource_ids("${RESOURCE_HEADER}" "${IDS_OUTPUT}")
+endif()
+if(NOT (RC_FILE AND OUTPUT))
+  return()
+endif()
 
+get_filename_component(source_name "${RC_FILE}" NAME)
+read_lines("${RC_FILE}" lines)
 set(line_number 0)
-
-function(fail message)
-  message(FATAL_ERROR "${rc_name}:${line_number}: ${message}")
-endfunction()
-
-# Splits one line into tokens: S<text> for a string literal, I<name>,
-# N<number>, and the punctuation , | - as themselves. A // comment ends the
-# line.
-function(tokenize line out)
-  set(tokens "")
-  string(STRIP "${line}" rest)
-  while(NOT rest STREQUAL "")
-    if(rest MATCHES "^//")
-      break()
-    elseif(rest MATCHES "^\"([^\"]*)\"(.*)$")
-      set(text "${CMAKE_MATCH_1}")
-      set(rest "${CMAKE_MATCH_2}")
-      if(rest MATCHES "^\"")
-        fail("a doubled quote inside a string is not supported")
-      endif()
-      if(text MATCHES "\\\\")
-        fail("escape sequences in strings are not supported: \"${text}\"")
-      endif()
-      list(APPEND tokens "S${text}")
-    elseif(rest MATCHES "^([A-Za-z_][A-Za-z0-9_]*)(.*)$")
-      list(APPEND tokens "I${CMAKE_MATCH_1}")
-      set(rest "${CMAKE_MATCH_2}")
-    elseif(rest MATCHES "^(0[xX][0-9A-Fa-f]+|[0-9]+)[lL]?(.*)$")
-      list(APPEND tokens "N${CMAKE_MATCH_1}")
-      set(rest "${CMAKE_MATCH_2}")
-    elseif(rest MATCHES "^([,|-])(.*)$")
-      list(APPEND tokens "${CMAKE_MATCH_1}")
-      set(rest "${CMAKE_MATCH_2}")
-    elseif(rest MATCHES "^\"")
-      fail("a string does not end on its line")
-    else()
-      fail("cannot read '${rest}'")
-    endif()
-    string(STRIP "${rest}" rest)
-  endwhile()
-  set(${out} "${tokens}" PARENT_SCOPE)
-endfunction()
-
-# Splits tokens at their commas into fields; each field is its tokens joined
-# by spaces (tokens hold no spaces of their own except inside strings, which
-# the callers turn back into C++ one field at a time).
-function(split_fields tokens out)
-  set(fields "")
-  set(field "")
-  foreach(token IN LISTS tokens)
-    if(token STREQUAL ",")
-      list(APPEND fields "${field}")
-      set(field "")
-    else()
-      string(APPEND field "${token}\n")
-    endif()
-  endforeach()
-  list(APPEND fields "${field}")
-  set(${out} "${fields}" PARENT_SCOPE)
-endfunction()
-
-# The tokens of one field, as a list again.
-function(field_tokens field out)
-  string(REGEX REPLACE "\n$" "" field "${field}")
-  string(REPLACE "\n" ";" tokens "${field}")
-  set(${out} "${tokens}" PARENT_SCOPE)
-endfunction()
-
-# A text field as a C++ expression: string literals and macro names side by
-# side.
-function(cxx_text field what out)
-  field_tokens("${field}" tokens)
-  if(NOT tokens)
-    fail("${what} is missing")
-  endif()
-  set(parts "")
-  foreach(token IN LISTS tokens)
-    if(token MATCHES "^S(.*)$")
-      list(APPEND parts "\"${CMAKE_MATCH_1}\"")
-    elseif(token MATCHES "^I(.*)$")
-      list(APPEND parts "${CMAKE_MATCH_1}")
-    else()
-      fail("${what} must be strings and macro names, not '${token}'")
-    endif()
-  endforeach()
-  list(JOIN parts " " text)
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
-
-# An identifier field: a macro name or a number (possibly negative).
-function(cxx_id field what out)
-  field_tokens("${field}" tokens)
-  list(JOIN tokens "" joined)
-  if(joined MATCHES "^I([A-Za-z_][A-Za-z0-9_]*)$")
-    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-  elseif(joined MATCHES "^(-?)N([0-9]+)$")
-    set(${out} "${CMAKE_MATCH_1}${CMAKE_MATCH_2}" PARENT_SCOPE)
-  else()
-    fail("${what} must be a name or a number")
-  endif()
-endfunction()
-
-function(cxx_number field what out)
-  field_tokens("${field}" tokens)
-  if(NOT tokens MATCHES "^N([0-9]+)$")
-    fail("${what} must be a decimal number")
-  endif()
-  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-endfunction()
 
 # Every style the builder can honour, by window class: what it means to the
 # builder (a ControlStyle bit, or "kind:" for a style that picks the kind of
@@ -354,7 +249,7 @@ if(strings_cxx STREQUAL "")
   set(strings_cxx "    {0, \"\"},\n")
 endif()
 
-set(generated "// Generated from ${rc_name} by DialogTablesFromRc.cmake when the program is
+set(generated "// Generated from ${source_name} by DialogTablesFromRc.cmake when the program is
 // built; edit the resource script, not this file.
 #pragma once
 
@@ -374,16 +269,5 @@ ${strings_cxx}};
 
 }  // namespace tavrix::resource_script
 ")
-string(REPLACE "${kSemicolon}" ";" generated "${generated}")
-string(REPLACE "${kOpenBracket}" "[" generated "${generated}")
-string(REPLACE "${kCloseBracket}" "]" generated "${generated}")
-
-# Rewritten only when it changes, so that an edit elsewhere in the script
-# rebuilds nothing.
-set(old "")
-if(EXISTS "${OUTPUT}")
-  file(READ "${OUTPUT}" old)
-endif()
-if(NOT old STREQUAL generated)
-  file(WRITE "${OUTPUT}" "${generated}")
-endif()
+restore_list_characters("${generated}" generated)
+write_if_changed("${OUTPUT}" "${generated}")

@@ -1,5 +1,7 @@
-// Resource identifiers for the Windows resource script. The numbers are the
-// ones the program uses in ui/form/resource_ids.h; a test keeps them equal.
+// Resource identifiers: the one list of the numbers of the dialogs,
+// controls, strings and commands. The resource script includes it; the
+// build makes the program's C++ constants from it (ui/form/resource_ids.h,
+// by cmake/DialogTablesFromRc.cmake), so keep to plain `#define NAME number`.
 #pragma once
 
 #define IDM_ABOUTBOX 16
@@ -18,6 +20,15 @@
 #define IDC_OPTION_TYPE 1007
 #define IDC_OPTION_PRICE 1009
 #define IDC_FEEDS 1011
+
+// The OK and Cancel commands of every dialog. The Windows headers define
+// them with the same numbers; these are for code that has no Windows header.
+#ifndef IDOK
+#define IDOK 1
+#endif
+#ifndef IDCANCEL
+#define IDCANCEL 2
+#endif
 
 // A control nobody addresses by its id.
 #ifndef IDC_STATIC

@@ -1,13 +1,15 @@
+// A dialog layout as data: every control in template order (which is also
+// the tab order), measured in dialog units so that the layout scales with
+// the dialog font.
 #pragma once
 
 #include <span>
 
-namespace tavrix {
+// The tables are made from the Windows resource script when the program is
+// built, so both front ends show the same windows. Controls nobody addresses
+// by id carry IDC_STATIC (ui/form/resource_ids.h).
 
-// A dialog layout as data: every control in template order (which is also
-// the tab order), measured in dialog units so that the layout scales with
-// the dialog font. The tables are made from the Windows resource script
-// when the program is built, so both front ends show the same windows.
+namespace tavrix {
 
 enum class ControlKind { GroupBox, Static, ComboBox, Edit, PushButton };
 
@@ -25,8 +27,6 @@ enum ControlStyle : unsigned {
     kDefPushButton = 1u << 7,  // Enter presses this button
     kNoPrefix = 1u << 8,       // "&" is shown, not a mnemonic
 };
-
-inline constexpr int IDC_STATIC = -1;
 
 struct ControlTemplate {
     int id;

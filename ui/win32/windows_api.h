@@ -1,9 +1,10 @@
+// The Windows API for the front end, with the program's resource
+// identifiers.
 #pragma once
 
-// The Windows API for the front end. The program's own identifiers are
-// declared first: <windows.h> defines IDOK and IDCANCEL as macros, which
-// would otherwise turn their declarations into nonsense. (Used afterwards,
-// the macros give the same numbers.)
+// Either order works: the identifiers' header leaves out IDOK and IDCANCEL
+// where <windows.h> has defined them already, and the macros <windows.h>
+// defines afterwards give the same numbers.
 #include "ui/form/resource_ids.h"
 
 #ifndef NOMINMAX
