@@ -1,3 +1,5 @@
+// One line on stderr and status 1 where no window can open, instead of Qt's
+// abort.
 #include "app/display_check.h"
 
 #include <cstdio>
@@ -6,7 +8,7 @@
 
 #include <QtGlobal>
 
-namespace tavrix {
+namespace tavrix::qt {
 
 namespace {
 
@@ -54,4 +56,4 @@ void DisplayCheck::AfterStart()
     qInstallMessageHandler(previousHandler);
 }
 
-}  // namespace tavrix
+}  // namespace tavrix::qt

@@ -1,6 +1,7 @@
+// The check that a window can be opened at all, before Qt is started.
 #pragma once
 
-namespace tavrix {
+namespace tavrix::qt {
 
 // Ends the process with one line on stderr and status 1 when no window can
 // be opened: no display is configured at all, or the display refuses the
@@ -13,4 +14,4 @@ public:
     static void AfterStart();
 };
 
-}  // namespace tavrix
+}  // namespace tavrix::qt

@@ -1,6 +1,7 @@
+// The Linux program's entry point.
 #include "app/tavrix_app.h"
 
 int main(int, char** argv)
 {
-    return tavrix::theApp.Run(argv[0]);
+    return tavrix::qt::theApp.Run(argv[0]);
 }

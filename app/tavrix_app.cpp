@@ -1,3 +1,5 @@
+// Start-up of the Qt build: Qt started with nothing from the command line,
+// the program's names set, the calculator run modally.
 #include "app/tavrix_app.h"
 
 #include <QApplication>
@@ -10,7 +12,7 @@
 #error "TAVRIX_APP_ID must name the desktop entry"
 #endif
 
-namespace tavrix {
+namespace tavrix::qt {
 
 CTavrixApp theApp;
 
@@ -61,4 +63,4 @@ bool CTavrixApp::InitInstance()
     return false;
 }
 
-}  // namespace tavrix
+}  // namespace tavrix::qt

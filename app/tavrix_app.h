@@ -1,9 +1,12 @@
+// The application object of the Qt build.
 #pragma once
 
-namespace tavrix {
+namespace tavrix::qt {
 
-// The application: starts Qt, runs the calculator window modally and ends
-// when it closes. There is exactly one, theApp.
+// Starts Qt, runs the calculator window modally and ends when it closes.
+// There is exactly one, theApp. It keeps the shape of the Windows build's
+// application object (CTavrixApp, InitInstance) on purpose, so that both
+// start the same way.
 class CTavrixApp {
 public:
     CTavrixApp();
@@ -26,4 +29,4 @@ private:
 
 extern CTavrixApp theApp;
 
-}  // namespace tavrix
+}  // namespace tavrix::qt

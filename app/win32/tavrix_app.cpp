@@ -1,3 +1,5 @@
+// Start-up of the Windows build: the common controls, the program's name,
+// the calculator run modally.
 #include "app/win32/tavrix_app.h"
 
 #include <string>
@@ -7,7 +9,7 @@
 
 #include <commctrl.h>
 
-namespace tavrix {
+namespace tavrix::win32 {
 
 namespace {
 
@@ -75,4 +77,4 @@ bool CTavrixApp::InitInstance()
     return false;
 }
 
-}  // namespace tavrix
+}  // namespace tavrix::win32

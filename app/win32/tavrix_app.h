@@ -1,12 +1,12 @@
+// The application object of the Windows build.
 #pragma once
 
 #include <string>
 
-namespace tavrix {
+namespace tavrix::win32 {
 
-// The Windows application: prepares the common controls, runs the
-// calculator window modally and ends when it closes. There is exactly one,
-// theApp.
+// Prepares the common controls, runs the calculator window modally and ends
+// when it closes. There is exactly one, theApp.
 class CTavrixApp {
 public:
     CTavrixApp();
@@ -35,4 +35,4 @@ private:
 
 extern CTavrixApp theApp;
 
-}  // namespace tavrix
+}  // namespace tavrix::win32

@@ -1,3 +1,5 @@
+// In-memory controls for the form's tests, which record what the form did
+// to them.
 #pragma once
 
 #include <map>
@@ -7,10 +9,12 @@
 
 #include "ui/form/form_controls.h"
 
-// In-memory controls that record what the form did to them.
-class FakeControls : public tavrix::FormControls {
+namespace tavrix::test {
+
+class FakeControls : public FormControls {
 public:
     std::map<int, std::string> texts;
+    std::vector<std::string> listEntries;  // in the order they were added
     int selected = -1;
 
     std::vector<std::string> messages;
@@ -28,6 +32,7 @@ public:
         texts[id] = std::string(text);
         textWrites.push_back(id);
     }
+    void AddListString(int, std::string_view text) override { listEntries.emplace_back(text); }
     int SelectedIndex(int) const override { return selected; }
     void SetSelectedIndex(int, int index) override { selected = index; }
     void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
@@ -37,3 +42,5 @@ public:
         focusAfterMessage = !messages.empty();
     }
 };
+
+}  // namespace tavrix::test

@@ -1,3 +1,5 @@
+// Number text: reading as C's "%lf" does, writing as "%.15g" and the result
+// box's percent, the same in any locale.
 #include <algorithm>
 #include <bit>
 #include <clocale>

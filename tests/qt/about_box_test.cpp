@@ -1,3 +1,5 @@
+// The Qt About box: what it shows, its OK button, how it closes and F1.
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -5,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "gui_test_support.h"
-#include "ui/qt/about_dlg.h"
 #include "ui/form/resource_ids.h"
+#include "ui/qt/about_dlg.h"
 #include "ui/layout/web_addresses.h"
 
-namespace tavrix {
+namespace tavrix::test {
 namespace {
+
+using qt::CAboutDlg;
 
 TEST(AboutBox, shows_the_name_the_notice_and_the_home_page)
 {
@@ -28,7 +32,7 @@ TEST(AboutBox, ok_is_the_default_button_and_holds_the_focus)
     CAboutDlg about;
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
-    auto* ok = qobject_cast<QPushButton*>(about.GetDlgItem(IDOK));
+    auto* ok = qobject_cast<QPushButton*>(about.Control(IDOK));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), "OK");
     EXPECT_TRUE(ok->isDefault());
@@ -45,7 +49,7 @@ TEST(AboutBox, ok_enter_escape_and_the_close_box_close_it)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
         switch (way) {
         case OkButton:
-            QTest::mouseClick(about.GetDlgItem(IDOK), Qt::LeftButton);
+            QTest::mouseClick(about.Control(IDOK), Qt::LeftButton);
             break;
         case Enter:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -69,7 +73,7 @@ TEST(AboutBox, f1_says_that_help_cannot_be_launched)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
     QString text;
     QWidget* owner = nullptr;
-    test::WhenModalOpens(&scope, [&](QWidget* box) {
+    WhenModalOpens(&scope, [&](QWidget* box) {
         if (auto* message = qobject_cast<QMessageBox*>(box))
             text = message->text();
         owner = box->parentWidget();
@@ -82,4 +86,4 @@ TEST(AboutBox, f1_says_that_help_cannot_be_launched)
 }
 
 }  // namespace
-}  // namespace tavrix
+}  // namespace tavrix::test

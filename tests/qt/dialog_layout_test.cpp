@@ -1,3 +1,6 @@
+// The Qt dialogs against their templates: every control where its dialog
+// units put it, in two font sizes.
+
 #include <cmath>
 #include <memory>
 
@@ -8,12 +11,12 @@
 #include <QLabel>
 #include <gtest/gtest.h>
 
-#include "ui/qt/about_dlg.h"
 #include "ui/layout/dialog_templates.h"
+#include "ui/qt/about_dlg.h"
 #include "ui/qt/dialog_units.h"
 #include "ui/qt/tavrix_dlg.h"
 
-namespace tavrix {
+namespace tavrix::qt {
 namespace {
 
 TEST(DialogUnits, convert_to_pixels_rounding_halves_away_from_zero)
@@ -129,4 +132,4 @@ TEST(DialogLayoutFonts, the_two_fonts_have_different_base_units)
 }
 
 }  // namespace
-}  // namespace tavrix
+}  // namespace tavrix::qt

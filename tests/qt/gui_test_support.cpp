@@ -1,3 +1,4 @@
+// The browser's stand-in: the desktop hands it every web address.
 #include "gui_test_support.h"
 
 #include <QDesktopServices>

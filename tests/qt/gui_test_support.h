@@ -1,3 +1,5 @@
+// Helpers of the Qt window tests: answering modal windows and pop-up menus
+// as they open, and a stand-in for the browser.
 #pragma once
 
 #include <functional>

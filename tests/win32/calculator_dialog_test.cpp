@@ -1,93 +1,26 @@
-// The calculator dialog on the real dialog manager: started as the program
-// starts it, driven with the messages that the keyboard and the dialog
+// The Win32 calculator dialog on the real dialog manager: how it opens, its
+// icons, system menu and About box, OK and Cancel, and its controls as the
+// form sees them. Driven with the messages that the keyboard and the dialog
 // manager send, and read through its windows.
 
-#include <memory>
 #include <string>
 #include <utility>
 
 #include <gtest/gtest.h>
 
-#include "tests/win32/modal_run.h"
-#include "ui/layout/web_addresses.h"
-#include "ui/win32/tavrix_dlg.h"
-#include "ui/win32/utf16.h"
+#include "tests/form/calculator_scenarios.h"
+#include "tests/win32/calculator_dialog_fixture.h"
 
-namespace tavrix {
+namespace tavrix::test {
 namespace {
-
-using test::ModalRun;
-using test::Selection;
-using test::WindowText;
-
-const std::wstring kCaption = Utf16FromUtf8("Quorvane - " TAVRIX_HOME_HOST);
-constexpr wchar_t kProgram[] = L"Tavrix Test";
-
-// What the keyboard's Enter, Esc and the buttons arrive as.
-void Command(HWND dialog, int id)
-{
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-}
-
-// The message box the dialog shows: its text, after checking that it is a
-// warning titled with the program's name over the disabled calculator; then
-// dismissed with its OK button.
-std::wstring DismissWarning(const ModalRun& run, HWND calculator)
-{
-    HWND box = run.WaitForWindow(kProgram);
-    if (!box) {
-        ADD_FAILURE() << "no message box";
-        return {};
-    }
-    EXPECT_EQ(GetWindow(box, GW_OWNER), calculator);
-    EXPECT_FALSE(IsWindowEnabled(calculator));
-    // The box's icon is the system's exclamation mark.
-    bool exclamation = false;
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-            exclamation = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) ==
-                          LoadIconW(nullptr, IDI_EXCLAMATION);
-    }
-    EXPECT_TRUE(exclamation);
-    // The text control of a message box.
-    const std::wstring text = WindowText(GetDlgItem(box, 0xFFFF));
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    EXPECT_TRUE(run.WaitUntilGone(kProgram));
-    return text;
-}
-
-class CalculatorDialogTest : public testing::Test {
-protected:
-    // Starts the dialog as the program does; its window once it is up.
-    HWND Open()
-    {
-        run = std::make_unique<ModalRun>(dialog);
-        return run->WaitForWindow(kCaption);
-    }
-
-    // Esc, which must end the dialog with IDCANCEL.
-    void Cancel(HWND window)
-    {
-        Command(window, IDCANCEL);
-        EXPECT_EQ(run->Result(), IDCANCEL);
-    }
-
-    CTavrixDlg dialog{kProgram};
-    // Ends before the dialog does.
-    std::unique_ptr<ModalRun> run;
-};
 
 TEST_F(CalculatorDialogTest, opens_centred_with_call_the_defaults_and_the_focus_on_the_list)
 {
     HWND window = Open();
     ASSERT_TRUE(window);
 
-    const std::pair<int, const wchar_t*> kTexts[] = {
-        {IDC_OPTION_PRICE, L"17.54"}, {IDC_SPOT_PRICE, L"263.95"}, {IDC_STRIKE_PRICE, L"250"},
-        {IDC_RISK_FREE_RATE, L"0.34"}, {IDC_DAYS, L"17"},         {IDC_IMPLIED_VOLATILITY, L""},
-    };
-    for (const auto& [id, text] : kTexts)
-        EXPECT_EQ(WindowText(GetDlgItem(window, id)), text) << id;
+    for (const BoxText& box : OpeningTexts())
+        EXPECT_EQ(Utf8FromUtf16(WindowText(GetDlgItem(window, box.id))), box.text) << box.id;
     HWND list = GetDlgItem(window, IDC_OPTION_TYPE);
     ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 2);
     wchar_t entry[16] = L"";
@@ -200,14 +133,14 @@ TEST_F(CalculatorDialogTest, ok_ends_the_dialog_only_once_every_box_reads)
     EXPECT_TRUE(run->Running());
     EXPECT_TRUE(IsWindowEnabled(window));
     // Focused once the box has gone.
-    EXPECT_TRUE(test::WaitFor([&] { return run->Focus() == spot; }));
+    EXPECT_TRUE(WaitFor([&] { return run->Focus() == spot; }));
 
     // The whole bad text is selected, ready to be typed over.
     SetWindowTextW(spot, L"263.95");
     SetWindowTextW(strike, L"100001");
     Command(window, IDOK);
     EXPECT_EQ(DismissWarning(*run, window), L"Please enter a number between 0 and 100000.");
-    EXPECT_TRUE(test::WaitFor([&] { return run->Focus() == strike; }));
+    EXPECT_TRUE(WaitFor([&] { return run->Focus() == strike; }));
     EXPECT_EQ(Selection(strike), (std::pair<DWORD, DWORD>{0, 6}));
     EXPECT_TRUE(run->Running());
 
@@ -228,7 +161,7 @@ TEST_F(CalculatorDialogTest, cancel_ends_the_dialog_without_reading)
     EXPECT_EQ(dialog.m_spotPrice, 263.95);
 }
 
-TEST_F(CalculatorDialogTest, calculate_shows_the_result_and_rewrites_only_boxes_that_change)
+TEST_F(CalculatorDialogTest, calculate_leaves_the_caret_and_selection_of_unchanged_boxes_alone)
 {
     HWND window = Open();
     ASSERT_TRUE(window);
@@ -238,17 +171,11 @@ TEST_F(CalculatorDialogTest, calculate_shows_the_result_and_rewrites_only_boxes_
     SetWindowTextW(strike, L"250.000");
 
     Command(window, IDC_CALCULATE);
-    ASSERT_TRUE(test::WaitFor([&] { return WindowText(GetDlgItem(window, IDC_IMPLIED_VOLATILITY)) != L""; }));
-    EXPECT_EQ(WindowText(GetDlgItem(window, IDC_IMPLIED_VOLATILITY)), L"39.98%");
+    ASSERT_TRUE(WaitFor([&] { return WindowText(GetDlgItem(window, IDC_IMPLIED_VOLATILITY)) != L""; }));
     EXPECT_EQ(WindowText(strike), L"250");
     // Left alone, so its selection stays.
     EXPECT_EQ(WindowText(spot), L"263.95");
     EXPECT_EQ(Selection(spot), (std::pair<DWORD, DWORD>{1, 4}));
-
-    SendMessageW(GetDlgItem(window, IDC_OPTION_TYPE), CB_SETCURSEL, Put, 0);
-    Command(window, IDC_CALCULATE);
-    ASSERT_TRUE(test::WaitFor([&] { return WindowText(GetDlgItem(window, IDC_IMPLIED_VOLATILITY)) != L"39.98%"; }));
-    EXPECT_EQ(WindowText(GetDlgItem(window, IDC_IMPLIED_VOLATILITY)), L"108.24%");
     Cancel(window);
 }
 
@@ -274,7 +201,7 @@ TEST_F(CalculatorDialogTest, controls_speak_utf8_to_the_form_and_utf16_to_window
 TEST(CalculatorDialog, two_runs_start_from_the_same_defaults)
 {
     for (int i = 0; i < 2; ++i) {
-        CTavrixDlg dialog(kProgram);
+        win32::CTavrixDlg dialog(kProgram);
         ModalRun run(dialog);
         HWND window = run.WaitForWindow(kCaption);
         ASSERT_TRUE(window);
@@ -287,4 +214,4 @@ TEST(CalculatorDialog, two_runs_start_from_the_same_defaults)
 }
 
 }  // namespace
-}  // namespace tavrix
+}  // namespace tavrix::test

@@ -15,7 +15,7 @@
 #include "ui/win32/utf16.h"
 #include "ui/win32/windows_api.h"
 
-namespace tavrix {
+namespace tavrix::test {
 namespace {
 
 // The predefined window classes by their ordinals in a dialog template.
@@ -282,4 +282,4 @@ TEST(DialogResources, the_about_entry_is_string_101)
 }
 
 }  // namespace
-}  // namespace tavrix
+}  // namespace tavrix::test

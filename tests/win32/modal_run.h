@@ -1,3 +1,5 @@
+// Running a Win32 dialog modally on a thread of its own while a test drives
+// it from outside, and reading its windows.
 #pragma once
 
 #include <atomic>

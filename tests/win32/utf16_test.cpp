@@ -1,3 +1,5 @@
+// The UTF-8 and UTF-16 crossings of the Win32 front end.
+
 #include <string>
 
 #include <gtest/gtest.h>

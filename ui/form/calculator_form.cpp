@@ -1,3 +1,5 @@
+// The calculator form's exchange order, its opening and its Calculate
+// command.
 #include "ui/form/calculator_form.h"
 
 #include "pricing/pricing.h"
@@ -22,6 +24,16 @@ bool CalculatorForm::DoDataExchange(DataExchange& dx)
         && dx.Number(IDC_DAYS, m_days, kDaysRange)
         && dx.Number(IDC_OPTION_PRICE, m_optionPrice)
         && dx.ListIndex(IDC_OPTION_TYPE, m_optionType);
+}
+
+void CalculatorForm::InitControls(FormControls& controls)
+{
+    // In index order; the list is sorted, and the names sort the same way,
+    // so each lands at its own OptionType.
+    for (std::string_view name : kOptionTypeNames)
+        controls.AddListString(IDC_OPTION_TYPE, name);
+    m_optionType = kDefaultOptionType;
+    UpdateData(controls, false);
 }
 
 void CalculatorForm::OnCalculate(FormControls& controls)

@@ -1,18 +1,17 @@
+// The calculator's values, their exchange with the controls and the
+// Calculate command, without any window.
 #pragma once
 
 #include <string>
 
 #include "ui/form/data_exchange.h"
 #include "ui/form/form_controls.h"
+#include "ui/form/option_type.h"
 
 namespace tavrix {
 
-// Index of the option-type list; the list is sorted, so "Call" comes first.
-enum OptionType : int { Call = 0, Put = 1 };
-
-// The calculator's values, their exchange with the controls and the
-// Calculate command, without any window. The calculator dialog derives from
-// this and supplies the controls.
+// The calculator dialog of each toolkit derives from this and supplies the
+// controls.
 class CalculatorForm {
 public:
     virtual ~CalculatorForm() = default;
@@ -21,6 +20,11 @@ public:
     // its control (false). A read stops at the first bad field, after its
     // message, and returns false; a write always succeeds.
     bool UpdateData(FormControls& controls, bool saveAndValidate = true);
+
+    // What the window does as it opens, once its controls exist: fills the
+    // option-type list, one entry per option type, and writes the form with
+    // the default type selected.
+    void InitControls(FormControls& controls);
 
     // Reads the form, finds the implied volatility of the selected option
     // type and shows it in the result box. When the read fails nothing is
@@ -33,7 +37,7 @@ public:
     double m_riskFreeRate = 0.34;
     double m_days = 17.0;
     double m_optionPrice = 17.54;
-    int m_optionType = Call;
+    int m_optionType = kDefaultOptionType;
 
 protected:
     // The fields in their fixed exchange order; reading stops at the first

@@ -1,3 +1,5 @@
+// Reading and writing the form's fields, one call a field, with the range
+// check and the message of a bad field.
 #include "ui/form/data_exchange.h"
 
 #include "ui/form/messages.h"
@@ -16,7 +18,9 @@ bool DataExchange::Number(int id, double& value, std::optional<InputRange> range
     if (!read)
         return Fail(id, kEnterNumberMessage);
     value = *read;
-    // A NaN compares false both ways, so it passes the check.
+    // ReadNumber never yields a NaN (it refuses "nan" as it refuses any
+    // word), so the value is always ordered: a magnitude beyond the double
+    // range reads as an infinity and fails here like any number out of range.
     if (range && (value < range->min || value > range->max))
         return Fail(id, RangeMessage(WriteNumber(range->min), WriteNumber(range->max)));
     return true;

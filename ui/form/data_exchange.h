@@ -1,3 +1,5 @@
+// The data exchange: moving values between the form's members and its
+// controls, one field at a time.
 #pragma once
 
 #include <optional>
@@ -9,7 +11,7 @@
 
 namespace tavrix {
 
-// Moves values between members and controls in one direction per instance.
+// One direction per instance.
 // When reading, each call parses and checks one field and returns false
 // after telling the user and focusing the control; the caller stops there,
 // so a read reports only its first bad field.

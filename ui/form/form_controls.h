@@ -1,3 +1,4 @@
+// The few window operations the calculator form needs, by control id.
 #pragma once
 
 #include <string>
@@ -5,9 +6,8 @@
 
 namespace tavrix {
 
-// The few window operations the calculator form needs, by control id. The
-// window implements them over real widgets; tests use an in-memory table.
-// Texts are UTF-8.
+// The window implements these over real widgets; tests use an in-memory
+// table. Texts are UTF-8.
 class FormControls {
 public:
     virtual ~FormControls() = default;
@@ -15,6 +15,9 @@ public:
     virtual std::string ControlText(int id) const = 0;
     virtual void SetControlText(int id, std::string_view text) = 0;
 
+    // Adds an entry to a list control; a sorted list puts it in its
+    // alphabetical place.
+    virtual void AddListString(int id, std::string_view text) = 0;
     // Selected entry of a list control, -1 when none is selected.
     virtual int SelectedIndex(int id) const = 0;
     virtual void SetSelectedIndex(int id, int index) = 0;

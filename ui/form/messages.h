@@ -1,3 +1,5 @@
+// The messages the calculator's windows show: the two of a bad field, and
+// the answer to F1.
 #pragma once
 
 #include <string>
@@ -17,5 +19,8 @@ inline std::string RangeMessage(std::string_view min, std::string_view max)
     text += '.';
     return text;
 }
+
+// The program carries no help file, so F1 in any of its windows says this.
+inline constexpr std::string_view kNoHelpMessage = "Failed to launch help.";
 
 }  // namespace tavrix

@@ -1,3 +1,5 @@
+// Reading and writing number text in the C locale's formats, whatever the
+// user's locale.
 #include "ui/form/number_text.h"
 
 #include <charconv>

@@ -1,11 +1,10 @@
+// Number text as the calculator reads and writes it. Independent of the
+// user's locale: "." is always the decimal point and "," never is.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-// Number text as the calculator reads and writes it. Independent of the
-// user's locale: "." is always the decimal point and "," never is.
 
 namespace tavrix {
 

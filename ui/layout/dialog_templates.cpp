@@ -1,3 +1,4 @@
+// Finds the dialogs and strings in the tables made from the resource script.
 #include "ui/layout/dialog_templates.h"
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// The two dialogs and the string table of the resource script, as the
+// front ends look them up.
 #pragma once
 
 #include <string_view>

@@ -1,11 +1,12 @@
+// The About box on Qt.
 #pragma once
 
 #include "ui/qt/dialog.h"
 
-namespace tavrix {
+namespace tavrix::qt {
 
-// The About box: the program's name and version, the maker's notice and
-// home page, and an OK button.
+// The program's name and version, the maker's notice and home page, and an
+// OK button.
 class CAboutDlg : public CDialog {
     Q_OBJECT
 
@@ -14,4 +15,4 @@ public:
     ~CAboutDlg() override;
 };
 
-}  // namespace tavrix
+}  // namespace tavrix::qt

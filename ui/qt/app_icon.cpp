@@ -1,6 +1,7 @@
+// The application icon, from the pictures compiled into the program.
 #include "ui/qt/app_icon.h"
 
-namespace tavrix {
+namespace tavrix::qt {
 
 QIcon LoadAppIcon()
 {
@@ -14,4 +15,4 @@ QIcon LoadAppIcon()
     return icon;
 }
 
-}  // namespace tavrix
+}  // namespace tavrix::qt

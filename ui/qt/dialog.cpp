@@ -1,3 +1,5 @@
+// The Qt dialog box: building it from its template, its modal run, its keys,
+// its window menu and where it first appears.
 #include "ui/qt/dialog.h"
 
 #include <QAction>
@@ -12,11 +14,12 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "ui/qt/dialog_builder.h"
+#include "ui/form/messages.h"
 #include "ui/form/resource_ids.h"
+#include "ui/qt/dialog_builder.h"
 #include "ui/qt/message_box.h"
 
-namespace tavrix {
+namespace tavrix::qt {
 
 namespace {
 
@@ -60,7 +63,7 @@ CDialog::CDialog(const DialogTemplate& layout, QWidget* owner)
     : QDialog(nullptr, WindowFlagsFor(owner)),
       m_owner(owner),
       m_baseUnits(DialogBaseUnits::ForFont(font())),
-      m_systemMenu(new QMenu(this))
+      m_windowMenu(new QMenu(this))
 {
     m_controls = BuildDialogControls(*this, layout, m_baseUnits);
     for (std::size_t i = 0; i < m_controls.size(); ++i) {
@@ -70,10 +73,14 @@ CDialog::CDialog(const DialogTemplate& layout, QWidget* owner)
         if (control.id == IDC_STATIC)
             continue;
         m_controlsById.emplace(control.id, widget);
-        if (auto* button = qobject_cast<QPushButton*>(widget))
-            connect(button, &QPushButton::clicked, this, [this, id = control.id] { OnCommand(id); });
     }
-    AppendSystemMenuItem(SC_CLOSE, QStringLiteral("&Close"));
+    // The two commands every dialog understands, whichever of its buttons
+    // carries them.
+    if (auto* ok = qobject_cast<QPushButton*>(Control(IDOK)))
+        connect(ok, &QPushButton::clicked, this, &CDialog::accept);
+    if (auto* cancel = qobject_cast<QPushButton*>(Control(IDCANCEL)))
+        connect(cancel, &QPushButton::clicked, this, &CDialog::reject);
+    connect(m_windowMenu->addAction(QStringLiteral("&Close")), &QAction::triggered, this, &QWidget::close);
 }
 
 CDialog::~CDialog() = default;
@@ -102,35 +109,21 @@ int CDialog::DoModal()
     return result;
 }
 
-void CDialog::EndDialog(int result)
-{
-    done(result);
-}
-
-QWidget* CDialog::GetDlgItem(int id) const
+QWidget* CDialog::Control(int id) const
 {
     const auto found = m_controlsById.find(id);
     return found == m_controlsById.end() ? nullptr : found->second;
 }
 
-void CDialog::AppendSystemMenuItem(unsigned command, const QString& text)
-{
-    m_systemMenu->addAction(text)->setData(command);
-}
-
-void CDialog::AppendSystemMenuSeparator()
-{
-    m_systemMenu->addSeparator();
-}
-
 void CDialog::accept()
 {
-    OnOK();
+    if (UpdateData(true))
+        done(IDOK);
 }
 
 void CDialog::reject()
 {
-    OnCancel();
+    done(IDCANCEL);
 }
 
 void CDialog::setVisible(bool visible)
@@ -164,35 +157,9 @@ bool CDialog::UpdateData(bool)
     return true;
 }
 
-void CDialog::OnOK()
+void CDialog::ShowHelp()
 {
-    if (UpdateData(true))
-        EndDialog(IDOK);
-}
-
-void CDialog::OnCancel()
-{
-    EndDialog(IDCANCEL);
-}
-
-void CDialog::OnHelp()
-{
-    // The program carries no help file.
-    ShowMessageBox(this, QStringLiteral("Failed to launch help."));
-}
-
-void CDialog::OnCommand(int id)
-{
-    if (id == IDOK)
-        OnOK();
-    else if (id == IDCANCEL)
-        OnCancel();
-}
-
-void CDialog::OnSysCommand(unsigned id, long)
-{
-    if ((id & 0xFFF0) == SC_CLOSE)
-        close();
+    ShowMessageBox(this, QString::fromUtf8(kNoHelpMessage.data(), static_cast<qsizetype>(kNoHelpMessage.size())));
 }
 
 void CDialog::keyPressEvent(QKeyEvent* event)
@@ -210,11 +177,11 @@ void CDialog::keyPressEvent(QKeyEvent* event)
                 return;
             }
         }
-        OnOK();
+        accept();
         return;
     }
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
-        OnHelp();
+        ShowHelp();
         return;
     }
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
@@ -226,7 +193,7 @@ void CDialog::keyPressEvent(QKeyEvent* event)
             QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at));
             QCoreApplication::sendEvent(focus, &menuEvent);
         } else {
-            ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+            ShowWindowMenu(mapToGlobal(QPoint(0, 0)));
         }
         return;
     }
@@ -235,7 +202,7 @@ void CDialog::keyPressEvent(QKeyEvent* event)
 
 void CDialog::contextMenuEvent(QContextMenuEvent* event)
 {
-    ShowSystemMenu(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0))
+    ShowWindowMenu(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0))
                                                                    : event->globalPos());
 }
 
@@ -250,10 +217,10 @@ bool CDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void CDialog::ShowSystemMenu(const QPoint& globalPos)
+void CDialog::ShowWindowMenu(const QPoint& globalPos)
 {
-    if (QAction* chosen = m_systemMenu->exec(globalPos))
-        OnSysCommand(chosen->data().toUInt(), 0);
+    // The chosen entry's action runs its command before exec() returns.
+    m_windowMenu->exec(globalPos);
 }
 
 void CDialog::PlaceOnFirstShow()
@@ -277,4 +244,4 @@ void CDialog::PlaceOnFirstShow()
     setGeometry(CentredWithin(QRect(QPoint(0, 0), size()), centre, area));
 }
 
-}  // namespace tavrix
+}  // namespace tavrix::qt

@@ -1,3 +1,5 @@
+// Building Qt widgets from a dialog template: one widget a control, placed
+// in dialog units, in tab order, labels linked to their inputs.
 #include "ui/qt/dialog_builder.h"
 
 #include <algorithm>
@@ -10,7 +12,7 @@
 #include <QString>
 #include <QWidget>
 
-namespace tavrix {
+namespace tavrix::qt {
 
 namespace {
 
@@ -114,7 +116,7 @@ std::vector<QWidget*> BuildDialogControls(QWidget& dialog, const DialogTemplate&
     return widgets;
 }
 
-int AddListString(QComboBox& list, const QString& text)
+int AddListEntry(QComboBox& list, const QString& text)
 {
     int index = list.count();
     if (list.property(kSortedProperty).toBool()) {
@@ -126,4 +128,4 @@ int AddListString(QComboBox& list, const QString& text)
     return index;
 }
 
-}  // namespace tavrix
+}  // namespace tavrix::qt

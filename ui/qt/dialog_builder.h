@@ -1,3 +1,4 @@
+// The builder that turns a dialog template into Qt widgets.
 #pragma once
 
 #include <vector>
@@ -9,7 +10,7 @@ class QComboBox;
 class QString;
 class QWidget;
 
-namespace tavrix {
+namespace tavrix::qt {
 
 // Turns a template into child widgets of the dialog, one per control and in
 // template order, placed at the template's positions converted with the base
@@ -20,6 +21,6 @@ std::vector<QWidget*> BuildDialogControls(QWidget& dialog, const DialogTemplate&
 
 // Adds an entry to a list built from a template: in alphabetical position
 // when the list is sorted, at the end otherwise. Returns the entry's index.
-int AddListString(QComboBox& list, const QString& text);
+int AddListEntry(QComboBox& list, const QString& text);
 
-}  // namespace tavrix
+}  // namespace tavrix::qt

@@ -1,10 +1,11 @@
+// Measuring a font's base units and converting dialog units to pixels.
 #include "ui/qt/dialog_units.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QLatin1StringView>
 
-namespace tavrix {
+namespace tavrix::qt {
 
 namespace {
 
@@ -45,4 +46,4 @@ QRect DialogBaseUnits::ToPixels(const QRect& dialogUnits) const
                  ToPixelsY(dialogUnits.height()));
 }
 
-}  // namespace tavrix
+}  // namespace tavrix::qt

@@ -1,10 +1,11 @@
+// Dialog units on Qt: the base units of a font and the conversion to pixels.
 #pragma once
 
 #include <QRect>
 
 class QFont;
 
-namespace tavrix {
+namespace tavrix::qt {
 
 // The dialog font's base units: the average width of a letter and the
 // height of a line, in pixels. A horizontal dialog unit is a quarter of the
@@ -20,4 +21,4 @@ struct DialogBaseUnits {
     QRect ToPixels(const QRect& dialogUnits) const;
 };
 
-}  // namespace tavrix
+}  // namespace tavrix::qt

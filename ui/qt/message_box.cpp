@@ -1,10 +1,11 @@
+// The warning box: the program's name as its title, one OK button.
 #include "ui/qt/message_box.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
 
-namespace tavrix {
+namespace tavrix::qt {
 
 void ShowMessageBox(QWidget* owner, const QString& text)
 {
@@ -13,4 +14,4 @@ void ShowMessageBox(QWidget* owner, const QString& text)
     box.exec();
 }
 
-}  // namespace tavrix
+}  // namespace tavrix::qt

@@ -1,10 +1,11 @@
+// Looking up the string table made from the resource script.
 #include "ui/qt/resource_strings.h"
 
 #include <string_view>
 
 #include "ui/layout/dialog_templates.h"
 
-namespace tavrix {
+namespace tavrix::qt {
 
 QString LoadResourceString(int id)
 {
@@ -12,4 +13,4 @@ QString LoadResourceString(int id)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-}  // namespace tavrix
+}  // namespace tavrix::qt

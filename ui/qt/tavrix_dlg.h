@@ -1,20 +1,21 @@
+// The calculator window on Qt.
 #pragma once
 
-#include <QIcon>
-
-#include "ui/qt/dialog.h"
+#include "ui/form/calculator_commands.h"
 #include "ui/form/calculator_form.h"
 #include "ui/form/form_controls.h"
+#include "ui/qt/dialog.h"
 
 class QComboBox;
 
-namespace tavrix {
+namespace tavrix::qt {
 
-// The calculator window: the form's values and the Calculate command on
-// real controls, two buttons that open the maker's pages, and the About
-// entry in the window menu. OK (Enter) ends it once the form reads cleanly;
-// Cancel (Esc, the close box) ends it at once.
-class CTavrixDlg : public CDialog, public CalculatorForm, public FormControls {
+// The form's values and the Calculate command on real controls, two buttons
+// that open the maker's pages, and the About entry in the window menu. OK
+// (Enter) ends it once the form reads cleanly; Cancel (Esc, the close box)
+// ends it at once. Its handlers and members carry the names of the Win32
+// calculator dialog on purpose (dialog.h says where the two meet).
+class CTavrixDlg : public CDialog, public CalculatorForm, public FormControls, public CalculatorCommands {
     Q_OBJECT
 
 public:
@@ -24,14 +25,16 @@ public:
     using CalculatorForm::UpdateData;
     bool UpdateData(bool saveAndValidate = true) override;
 
-    void OnCalculate();
-    void OnHomePage();
-    void OnFeeds();
-    void OnSysCommand(unsigned id, long lParam) override;
+    // The commands of the buttons and the window menu.
+    void OnCalculate() override;
+    void OnHomePage() override;
+    void OnFeeds() override;
+    void OnAboutBox() override;
 
     // The controls as the form sees them.
     std::string ControlText(int id) const override;
     void SetControlText(int id, std::string_view text) override;
+    void AddListString(int id, std::string_view text) override;
     int SelectedIndex(int id) const override;
     void SetSelectedIndex(int id, int index) override;
     void ShowMessage(std::string_view text) override;
@@ -39,11 +42,9 @@ public:
 
     // The option-type list, bound when the controls are built.
     QComboBox* m_optionTypeCombo = nullptr;
-    QIcon m_hIcon;
 
 protected:
     bool OnInitDialog() override;
-    void OnCommand(int id) override;
 };
 
-}  // namespace tavrix
+}  // namespace tavrix::qt

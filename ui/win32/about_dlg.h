@@ -1,15 +1,16 @@
+// The About box on Win32.
 #pragma once
 
 #include "ui/win32/dialog.h"
 
-namespace tavrix {
+namespace tavrix::win32 {
 
-// The About box: the program's name and version, the maker's notice and
-// home page, and an OK button.
+// The program's name and version, the maker's notice and home page, and an
+// OK button.
 class CAboutDlg : public CDialog {
 public:
     explicit CAboutDlg(CDialog& owner);
     ~CAboutDlg() override;
 };
 
-}  // namespace tavrix
+}  // namespace tavrix::win32

@@ -1,8 +1,13 @@
+// The Win32 dialog box: its modal run, its dialog procedure and where it
+// first appears.
 #include "ui/win32/dialog.h"
 
 #include <utility>
 
-namespace tavrix {
+#include "ui/form/messages.h"
+#include "ui/win32/utf16.h"
+
+namespace tavrix::win32 {
 
 CDialog::CDialog(UINT templateId, std::wstring programName)
     : m_templateId(templateId), m_programName(std::move(programName)), m_instance(GetModuleHandleW(nullptr))
@@ -102,8 +107,7 @@ void CDialog::OnCancel()
 
 void CDialog::OnHelp()
 {
-    // The program carries no help file.
-    ShowWarning(L"Failed to launch help.");
+    ShowWarning(Utf16FromUtf8(kNoHelpMessage));
 }
 
 bool CDialog::OnCommand(int id, int notification)
@@ -170,4 +174,4 @@ void CDialog::CentreOnFirstShow()
     SetWindowPos(m_hWnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-}  // namespace tavrix
+}  // namespace tavrix::win32

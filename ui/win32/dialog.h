@@ -1,13 +1,14 @@
+// The Win32 front end's dialog box: a modal dialog from a template in the
+// program's resources, with a dialog procedure that reads like a message map.
 #pragma once
 
 #include <string>
 
 #include "ui/win32/windows_api.h"
 
-namespace tavrix {
+namespace tavrix::win32 {
 
-// A modal dialog from a dialog template in the program's resources, over a
-// dialog procedure that switches on the message in one place and hands each
+// The dialog procedure switches on the message in one place and hands each
 // one to a named handler. The dialog manager does the rest: layout in
 // dialog units, tab order, mnemonics, Enter (OK) and Esc (Cancel).
 // - OK reads the dialog's data and ends the dialog with IDOK only if that
@@ -72,4 +73,4 @@ private:
     HINSTANCE m_instance;
 };
 
-}  // namespace tavrix
+}  // namespace tavrix::win32

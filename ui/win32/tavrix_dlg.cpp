@@ -1,3 +1,5 @@
+// The Win32 calculator window: its start, its commands and its controls as
+// the form sees them.
 #include "ui/win32/tavrix_dlg.h"
 
 #include <iterator>
@@ -9,7 +11,7 @@
 #include "ui/win32/about_dlg.h"
 #include "ui/win32/utf16.h"
 
-namespace tavrix {
+namespace tavrix::win32 {
 
 namespace {
 
@@ -48,22 +50,19 @@ BOOL CTavrixDlg::OnInitDialog()
     CDialog::OnInitDialog();
 
     if (HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE)) {
-        wchar_t about[64] = L"";
-        if (LoadStringW(Instance(), IDS_ABOUTBOX, about, static_cast<int>(std::size(about))) > 0) {
+        for (const MenuCommand& command : kWindowMenuCommands) {
+            wchar_t text[64] = L"";
+            if (LoadStringW(Instance(), command.text, text, static_cast<int>(std::size(text))) <= 0)
+                continue;
             AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
-            AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, about);
+            AppendMenuW(systemMenu, MF_STRING, static_cast<UINT_PTR>(command.id), text);
         }
     }
 
     SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
 
-    // The list is sorted, so these land at Call = 0 and Put = 1.
-    SendMessageW(m_optionTypeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Call"));
-    SendMessageW(m_optionTypeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Put"));
-
-    m_optionType = Call;
-    UpdateData(FALSE);
+    InitControls(*this);
     return TRUE;
 }
 
@@ -74,31 +73,16 @@ BOOL CTavrixDlg::UpdateData(BOOL saveAndValidate)
 
 bool CTavrixDlg::OnCommand(int id, int notification)
 {
-    if (notification == BN_CLICKED) {
-        switch (id) {
-        case IDC_CALCULATE:
-            OnCalculate();
-            return true;
-        case IDC_HOME_PAGE:
-            OnHomePage();
-            return true;
-        case IDC_FEEDS:
-            OnFeeds();
-            return true;
-        default:
-            break;
-        }
-    }
+    if (notification == BN_CLICKED && RunButtonCommand(*this, id))
+        return true;
     return CDialog::OnCommand(id, notification);
 }
 
 bool CTavrixDlg::OnSysCommand(UINT id, LPARAM lParam)
 {
-    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
-        CAboutDlg about(*this);
-        about.DoModal();
+    // The system keeps the low four bits of a system command for itself.
+    if (RunMenuCommand(*this, static_cast<int>(id & 0xFFF0)))
         return true;
-    }
     return CDialog::OnSysCommand(id, lParam);
 }
 
@@ -117,6 +101,12 @@ void CTavrixDlg::OnFeeds()
     OpenAddress(L"" TAVRIX_FEEDS_PAGE);
 }
 
+void CTavrixDlg::OnAboutBox()
+{
+    CAboutDlg about(*this);
+    about.DoModal();
+}
+
 std::string CTavrixDlg::ControlText(int id) const
 {
     HWND control = GetDlgItem(id);
@@ -132,6 +122,13 @@ void CTavrixDlg::SetControlText(int id, std::string_view text)
 {
     if (HWND control = GetDlgItem(id))
         SetWindowTextW(control, Utf16FromUtf8(text).c_str());
+}
+
+void CTavrixDlg::AddListString(int id, std::string_view text)
+{
+    // A sorted list (CBS_SORT) puts the entry in its alphabetical place.
+    if (HWND list = GetDlgItem(id))
+        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf16FromUtf8(text).c_str()));
 }
 
 int CTavrixDlg::SelectedIndex(int id) const
@@ -164,4 +161,4 @@ void CTavrixDlg::FocusAndSelectAll(int id)
     SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
-}  // namespace tavrix
+}  // namespace tavrix::win32
