@@ -17,16 +17,15 @@ as_root() {
 }
 
 # Runs a command with its output in the given log file. When it fails, shows
-# the log's last lines, says where the whole log is, and exits with the
-# command's status.
+# the log's last lines and where the whole log is (the line before says which
+# step it was), and exits with the command's status.
 run_logged() {
     local log="$1" status=0
     shift
     mkdir -p "$(dirname "$log")"
     "$@" >"$log" 2>&1 </dev/null || status=$?
     if [ "$status" -ne 0 ]; then
-        echo "Failed (status $status): $*" >&2
-        echo "The last lines of its log, $log:" >&2
+        echo "Failed with status $status; the last lines of its log, $log:" >&2
         tail -n 30 "$log" >&2
         exit "$status"
     fi
