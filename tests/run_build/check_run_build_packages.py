@@ -71,16 +71,20 @@ def read_cache(build_dir):
 def names_after(args, var_index):
     """The file names a find_path or find_file call looks for."""
     rest = args[var_index + 1:]
-    if "NAMES" in rest:
-        rest = rest[rest.index("NAMES") + 1:]
-        return [a for a in rest[:next((i for i, a in enumerate(rest) if a in FIND_KEYWORDS), len(rest))]]
-    return rest[:1]
+    if "NAMES" not in rest:
+        return rest[:1]
+    rest = rest[rest.index("NAMES") + 1:]
+    end = next((i for i, arg in enumerate(rest) if arg in FIND_KEYWORDS), len(rest))
+    return rest[:end]
 
 
 def our_finds(trace, source_dir, cache):
     """(where, what, path) for every dependency the project's own CMake code found."""
     tree = os.path.realpath(source_dir) + os.sep
-    ours = lambda call: call is not None and os.path.realpath(call["file"]).startswith(tree)
+
+    def ours(call):
+        return call is not None and os.path.realpath(call["file"]).startswith(tree)
+
     stack = []  # the line being run in each frame, outermost first
     found = []
     with open(trace, encoding="utf-8") as lines:
@@ -116,7 +120,7 @@ def our_finds(trace, source_dir, cache):
                 value = cache.get(var, "")
                 paths = [value]
                 if cmd == "find_path":
-                    paths = [os.path.join(value, name) for name in names_after(args, 0)]
+                    paths = [os.path.join(value, name) for name in names_after(args, 0)] if value else []
             else:
                 continue  # its results are those of the find_library calls inside it
             for path in paths:
@@ -208,12 +212,12 @@ def main():
         seen.add((where, path))
         held_by = owners(path)
         if not held_by:
-            print("not judged (no Debian package holds it): %s -> %s = %s" % (where, var, path))
+            print("not judged (no Debian package holds it): %s -> %s (%s)" % (where, path, var))
         elif any(name in brought for name in held_by):
-            print("ok: %s -> %s = %s (%s)" % (where, var, path, ", ".join(held_by)))
+            print("ok: %s -> %s (%s), from %s" % (where, path, var, " or ".join(held_by)))
         else:
-            faults.append("%s\n    found %s = %s, from %s, which tools/packages-build.txt does not bring"
-                          % (where, var, path, " or ".join(held_by)))
+            faults.append("%s\n    found %s (%s), from %s, which tools/packages-build.txt does not bring"
+                          % (where, path, var, " or ".join(held_by)))
     if not seen:
         print("FAILED: the trace of the run build shows no dependency found at all; the check is broken")
         sys.exit(1)
