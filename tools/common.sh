@@ -1,4 +1,5 @@
-# Shared by the run and test commands: installs what is missing, once.
+# Shared by the run and test commands: installs what is missing, once, and
+# runs the long steps quietly, showing their log only when they fail.
 # shellcheck shell=bash
 
 TAVRIX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,9 +16,24 @@ as_root() {
     fi
 }
 
+# Runs a command with its output in the given log file. When it fails, shows
+# the log's last lines and where the whole log is (the line before says which
+# step it was), and exits with the command's status.
+run_logged() {
+    local log="$1" status=0
+    shift
+    mkdir -p "$(dirname "$log")"
+    "$@" >"$log" 2>&1 </dev/null || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "Failed with status $status; the last lines of its log, $log:" >&2
+        tail -n 30 "$log" >&2
+        exit "$status"
+    fi
+}
+
 # Installs the packages named in the given lists that are not installed yet.
 install_missing() {
-    local missing=() pkg
+    local missing=() pkg log
     while read -r pkg; do
         [ -n "$pkg" ] || continue
         if ! dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null | grep -qx installed; then
@@ -25,8 +41,11 @@ install_missing() {
         fi
     done < <(grep -hv '^\s*#' "$@" | tr -s ' \t' '\n')
     if [ "${#missing[@]}" -gt 0 ]; then
-        echo "Installing: ${missing[*]}"
-        as_root apt-get update
-        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+        log="$(mktemp "${TMPDIR:-/tmp}/tavrix-install.XXXXXX")"
+        echo "Installing with apt-get, with what they need: ${missing[*]}"
+        echo "(a few minutes on a fresh machine; log: $log)"
+        run_logged "$log" as_root sh -c \
+            'apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y "$@"' sh "${missing[@]}"
+        rm -f "$log"
     fi
 }
