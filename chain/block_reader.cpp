@@ -1,3 +1,5 @@
+// Cutting the input into blocks of whole rows.
+
 #include "chain/block_reader.h"
 
 #include <algorithm>

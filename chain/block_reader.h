@@ -1,5 +1,8 @@
 #pragma once
 
+// The input cut into blocks of whole rows, each with the line it starts on,
+// so that the rows of a block can be split and solved apart from the rest.
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>

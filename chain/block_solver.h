@@ -1,6 +1,9 @@
 #pragma once
 
-#include <array>
+// One block of rows through the whole program but reading and writing:
+// split, checked, solved with the batch search and written out as text.
+// Blocks are solved apart from each other, on any thread.
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,23 +11,10 @@
 #include <vector>
 
 #include "chain/block_reader.h"
-#include "chain/chain_columns.h"
+#include "chain/column_plan.h"
 #include "pricing/batch_implied_volatility.h"
-#include "pricing/option_values.h"
 
 namespace tavrix::chain {
-
-// Where each input of a row comes from, decided once from the header.
-struct ChainLayout {
-    char delimiter = ',';
-    std::size_t fieldCount = 0;                   // fields in the header
-    std::array<int, kColumnCount> position{};     // the column's field, or -1 when shared
-    std::array<double, kColumnCount> shared{};    // the value of a shared column
-    // The columns that are read from each row, from left to right, so that
-    // the first bad field reported is the leftmost.
-    std::array<Column, kColumnCount> readOrder{};
-    std::size_t readCount = 0;
-};
 
 // A bad row, for standard error: the line it starts on and why.
 struct RowReport {
@@ -58,19 +48,5 @@ struct SolvedBlock {
 // Splits, checks and solves every row of block.input and writes the output
 // rows into block.output.
 void SolveBlock(const ChainLayout& layout, SolvedBlock& block);
-
-enum class RangeStatus { ok, belowRange, aboveRange };
-
-// An option's values at the two ends of the search's bracket, zero
-// volatility and the top, from the same pricer as the search.
-struct BracketValues {
-    OptionValues lowest;
-    OptionValues highest;
-};
-BracketValues ValuesAtBracketEnds(const ImpliedVolatilityRequest& request);
-
-// Whether a volatility in the search's bracket gives the market price: the
-// price against the option's values at the two ends.
-RangeStatus StatusOf(const ImpliedVolatilityRequest& request, const BracketValues& ends);
 
 }  // namespace tavrix::chain

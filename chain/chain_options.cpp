@@ -1,3 +1,5 @@
+// The command line parsed with CLI11, and the help text.
+
 #include "chain/chain_options.h"
 
 #include <CLI/CLI.hpp>
@@ -74,7 +76,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
         ->type_name("CHAR");
     for (std::size_t i = 0; i < kColumnCount; ++i) {
         const std::string name(kColumnNames[i]);
-        app.add_option("--" + name, options.shared[i], "the " + name + " of every row, instead of a column")
+        app.add_option("--" + name, options.columns.shared[i], "the " + name + " of every row, instead of a column")
             ->type_name(i == 0 ? "call|put" : "NUMBER");
     }
     app.add_flag("--strict", options.strict, "stop at the first row with an error, with exit status 1");
@@ -98,7 +100,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
         result.textIsError = code != 0;
         return result;
     }
-    if (!ParseDelimiter(delimiter, options.delimiter)) {
+    if (!ParseDelimiter(delimiter, options.columns.delimiter)) {
         result.exitStatus = 2;
         result.text = "--delimiter: one character other than a quote or a line break, or tab\n";
         result.textIsError = true;

@@ -1,20 +1,19 @@
 #pragma once
 
-#include <array>
+// The command line: the options of a run, or the text to show instead.
+
 #include <cstddef>
 #include <optional>
 #include <string>
 
-#include "chain/chain_columns.h"
+#include "chain/column_plan.h"
 
 namespace tavrix::chain {
 
 struct ChainOptions {
     std::string input = "-";   // "-" is standard input
     std::string output = "-";  // "-" is standard output
-    char delimiter = ',';
-    // Values given once for every row instead of as a column, as typed.
-    std::array<std::optional<std::string>, kColumnCount> shared;
+    ColumnOptions columns;  // the delimiter and the values every row shares
     bool strict = false;
     bool quiet = false;
     unsigned threads = 0;  // 0: every core

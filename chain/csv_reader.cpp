@@ -1,3 +1,5 @@
+// The CSV reader and writer.
+
 #include "chain/csv_reader.h"
 
 #include <algorithm>

@@ -1,11 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <vector>
-
 // CSV as spreadsheets and brokers write it: fields separated by a delimiter,
 // rows ended by LF or CRLF, a field that starts with a double quote runs to
 // the matching quote and may hold delimiters, line breaks and doubled quotes.
@@ -16,6 +10,12 @@
 // field is an ordinary character, text after a closing quote belongs to the
 // same field, and a quote left open runs to the end of the input. The last
 // two are reported as faults of their row.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace tavrix::chain {
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Read → solve → write over a stream of items on plain threads, written in
+// input order: the pipeline where there is no oneTBB.
+
 #include <condition_variable>
 #include <cstdint>
 #include <exception>

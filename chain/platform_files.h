@@ -1,12 +1,12 @@
 #pragma once
 
+// The few file operations that differ between POSIX and Windows. Each
+// throws StreamError with a one-line message when it fails; paths are UTF-8.
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-
-// The few file operations that differ between POSIX and Windows. Each
-// throws StreamError with a one-line message when it fails; paths are UTF-8.
 
 namespace tavrix::chain::platform {
 

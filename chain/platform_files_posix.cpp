@@ -1,3 +1,5 @@
+// The file operations on POSIX.
+
 #include "chain/platform_files.h"
 
 #include <cerrno>

@@ -1,3 +1,6 @@
+// The file operations on Windows, over the C runtime's descriptors and the
+// wide-character API, so that a path may be any Unicode text.
+
 #include "chain/platform_files.h"
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <windows.h>
 
 #include "chain/stream_io.h"
+#include "platform/utf16.h"
 
 namespace tavrix::chain::platform {
 
@@ -18,16 +22,6 @@ namespace {
 [[noreturn]] void Fail(const std::string& what, int error)
 {
     throw StreamError(what + ": " + std::strerror(error));
-}
-
-std::wstring Wide(const std::string& utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
-    return wide;
 }
 
 std::string SystemMessage(DWORD error)
@@ -68,7 +62,7 @@ void Close(int fd) { ::_close(fd); }
 
 int OpenForReading(const std::string& path)
 {
-    const int fd = ::_wopen(Wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const int fd = ::_wopen(Utf16FromUtf8(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0)
         Fail("cannot open " + path, errno);
     struct _stat64 info {};
@@ -86,7 +80,7 @@ int CreateBeside(const std::string& target, std::string& temporary)
     std::random_device random;
     for (int attempt = 0;; ++attempt) {
         temporary = target.substr(0, nameAt) + "." + target.substr(nameAt) + "." + std::to_string(random() % 1000000);
-        const int fd = ::_wopen(Wide(temporary).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+        const int fd = ::_wopen(Utf16FromUtf8(temporary).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                                 _S_IREAD | _S_IWRITE);
         if (fd >= 0)
             return fd;
@@ -97,13 +91,13 @@ int CreateBeside(const std::string& target, std::string& temporary)
 
 void Replace(int fd, const std::string& temporary, const std::string& target)
 {
-    const std::wstring from = Wide(temporary);
+    const std::wstring from = Utf16FromUtf8(temporary);
     if (::_commit(fd) != 0 || ::_close(fd) != 0) {
         const int error = errno;
         ::_wunlink(from.c_str());
         Fail("cannot write " + target, error);
     }
-    if (!::MoveFileExW(from.c_str(), Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!::MoveFileExW(from.c_str(), Utf16FromUtf8(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = ::GetLastError();
         ::_wunlink(from.c_str());
         throw StreamError("cannot write " + target + ": " + SystemMessage(error));
@@ -113,7 +107,7 @@ void Replace(int fd, const std::string& temporary, const std::string& target)
 void Discard(int fd, const std::string& temporary)
 {
     ::_close(fd);
-    ::_wunlink(Wide(temporary).c_str());
+    ::_wunlink(Utf16FromUtf8(temporary).c_str());
 }
 
 }  // namespace tavrix::chain::platform

@@ -1,3 +1,5 @@
+// Streams over file descriptors, and the output file replaced on success.
+
 #include "chain/stream_io.h"
 
 #include <cerrno>

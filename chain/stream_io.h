@@ -1,14 +1,14 @@
 #pragma once
 
+// The program's input and output as byte streams, so that the run itself
+// can be driven from memory in tests and from file descriptors in main().
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-// The program's input and output as byte streams, so that the run itself
-// can be driven from memory in tests and from file descriptors in main().
 
 namespace tavrix::chain {
 
@@ -82,6 +82,17 @@ public:
 private:
     std::string target_;
     std::string temporary_;
+};
+
+// What the program is connected to: its standard streams.
+class ProgramIo {
+public:
+    virtual ~ProgramIo() = default;
+    virtual Input& StandardInput() = 0;
+    virtual Output& StandardOutput() = 0;
+    // Standard error; a failure to write there is ignored.
+    virtual void WriteError(std::string_view text) = 0;
+    virtual bool ErrorIsTerminal() const = 0;
 };
 
 }  // namespace tavrix::chain

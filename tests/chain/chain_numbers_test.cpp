@@ -1,3 +1,7 @@
+// The numbers tavrix-chain writes: every volatility the scalar search's to the
+// bit, the same for any threads and blocks, and the status at each end of the
+// bracket.
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -17,8 +21,8 @@
 namespace tavrix::chain {
 namespace {
 
-using testing::RunOn;
-using testing::StringInput;
+using test::RunOn;
+using test::StringInput;
 
 std::string Shortest(double value)
 {
@@ -93,7 +97,7 @@ std::vector<CsvRecord> OutputRows(const std::string& output)
 TEST(ChainNumbers, every_iv_is_the_scalar_search_to_the_bit_and_iv_text_is_the_windows_text)
 {
     const std::vector<Option> options = GeneratedOptions(3000);
-    const testing::ProgramResult run = RunOn(ChainCsv(options), {"--quiet"});
+    const test::ProgramResult run = RunOn(ChainCsv(options), {"--quiet"});
     ASSERT_EQ(run.status, 0) << run.error;
     const std::vector<CsvRecord> rows = OutputRows(run.output);
     std::size_t checked = 0;
@@ -119,7 +123,7 @@ TEST(ChainNumbers, every_iv_is_the_scalar_search_to_the_bit_and_iv_text_is_the_w
 TEST(ChainNumbers, output_is_the_same_for_any_number_of_threads_and_block_size)
 {
     const std::string csv = ChainCsv(GeneratedOptions(4000));
-    const testing::ProgramResult reference = RunOn(csv, {"--threads", "1"});
+    const test::ProgramResult reference = RunOn(csv, {"--threads", "1"});
     ASSERT_EQ(reference.status, 0);
     EXPECT_NE(reference.error.find("could not be read"), std::string::npos);
     const std::vector<std::vector<std::string>> runs = {
@@ -130,7 +134,7 @@ TEST(ChainNumbers, output_is_the_same_for_any_number_of_threads_and_block_size)
         {"--threads", "2", "--block-size", "1000000"},
     };
     for (const std::vector<std::string>& arguments : runs) {
-        const testing::ProgramResult run = RunOn(csv, arguments, 4093);
+        const test::ProgramResult run = RunOn(csv, arguments, 4093);
         std::string how;
         for (const std::string& a : arguments)
             how += a + " ";
@@ -172,7 +176,7 @@ TEST_P(RangeFlags, follow_the_price_against_the_value_at_each_end_of_the_bracket
     const std::string csv = std::string("type,price,spot,strike,rate,days\n") + (c.put ? "put," : "call,") +
                             Shortest(price) + "," + Shortest(c.spot) + "," + Shortest(c.strike) + "," +
                             Shortest(c.rate) + "," + Shortest(c.days) + "\n";
-    const testing::ProgramResult run = RunOn(csv, {});
+    const test::ProgramResult run = RunOn(csv, {});
     ASSERT_EQ(run.status, 0) << run.error;
     const std::vector<CsvRecord> rows = OutputRows(run.output);
     ASSERT_EQ(rows.size(), 2u);
@@ -228,7 +232,7 @@ TEST(RangeFlagsInAChain, follow_each_rows_type_when_neighbours_share_strike_spot
                                            "above_range", "ok", "above_range", "ok"};
     // All rows in one block, and each row in a block of its own.
     for (const char* blockSize : {"65536", "1"}) {
-        const testing::ProgramResult run = RunOn(csv, {"--block-size", blockSize});
+        const test::ProgramResult run = RunOn(csv, {"--block-size", blockSize});
         ASSERT_EQ(run.status, 0) << run.error;
         const std::vector<CsvRecord> rows = OutputRows(run.output);
         ASSERT_EQ(rows.size(), want.size() + 1);

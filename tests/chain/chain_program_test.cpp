@@ -1,3 +1,6 @@
+// tavrix-chain as a user meets it: columns, options, bad rows, the messages
+// and exit statuses, and the output file.
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -13,7 +16,7 @@
 namespace tavrix::chain {
 namespace {
 
-using testing::RunOn;
+using test::RunOn;
 
 const std::string kHeader = "type,price,spot,strike,rate,days\n";
 const std::string kDefaults = "call,17.54,263.95,250,0.34,17\n";
@@ -21,7 +24,7 @@ const std::string kDefaultsOut = "39.97917175292969,39.98%,ok";
 
 TEST(ChainProgram, finds_columns_by_name_in_any_order_and_case_and_passes_the_rest_through_as_it_came)
 {
-    const testing::ProgramResult run =
+    const test::ProgramResult run =
         RunOn("Days;ID;STRIKE;Rate;\"Note; quoted\";\"Spot\";Price;TyPe\r\n"
               "17;a1;250;0.34;\"keep \"\"this\"\"\";263.95;17.54;C\r\n"
               "17;a2;250;0.34;;263.95;17.54;Put\r\n",
@@ -36,7 +39,7 @@ TEST(ChainProgram, finds_columns_by_name_in_any_order_and_case_and_passes_the_re
 
 TEST(ChainProgram, shared_columns_come_from_options)
 {
-    const testing::ProgramResult run =
+    const test::ProgramResult run =
         RunOn("strike\ttype\tprice\n250\tcall\t17.54\n", {"--spot", "263.95", "--rate", "0.34", "--days", "17",
                                                           "-d", "tab"});
     EXPECT_EQ(run.status, 0) << run.error;
@@ -60,7 +63,7 @@ class ChainStops : public ::testing::TestWithParam<StopCase> {};
 TEST_P(ChainStops, with_one_line_and_status_2)
 {
     const StopCase& c = GetParam();
-    const testing::ProgramResult run = RunOn(c.input, c.arguments);
+    const test::ProgramResult run = RunOn(c.input, c.arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.error, c.error);
     EXPECT_EQ(run.output, "");
@@ -107,7 +110,7 @@ TEST_P(ChainBadRows, are_reported_in_their_row_and_on_standard_error)
 {
     const BadRow& c = GetParam();
     const std::string input = "note," + kHeader + "\"first\nrow\"," + kDefaults + c.row + "x," + kDefaults;
-    const testing::ProgramResult run = RunOn(input, {});
+    const test::ProgramResult run = RunOn(input, {});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.error, "<stdin>:" + std::to_string(c.line) + ": " + c.reason +
                              "\ntavrix-chain: 1 of 3 rows could not be read; their status says why\n");
@@ -162,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ChainProgram, rows_after_a_quoted_line_break_keep_their_physical_line_numbers)
 {
-    const testing::ProgramResult run =
+    const test::ProgramResult run =
         RunOn("note," + kHeader + "\n\"a\r\nb\"," + kDefaults + "\n\nc,call,1,2,bad,0.34,17\n", {"-q"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.error, "<stdin>:7: strike \"bad\" is not a number\n");
@@ -170,7 +173,7 @@ TEST(ChainProgram, rows_after_a_quoted_line_break_keep_their_physical_line_numbe
 
 TEST(ChainProgram, a_quote_left_open_is_an_error_row_that_ends_the_input)
 {
-    const testing::ProgramResult run = RunOn(kHeader + kDefaults + "call,\"17.54,263.95,250,0.34,17\n", {"-q"});
+    const test::ProgramResult run = RunOn(kHeader + kDefaults + "call,\"17.54,263.95,250,0.34,17\n", {"-q"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.error, "<stdin>:3: a quoted field is not closed before the end of the input\n");
     EXPECT_NE(run.output.find("call,\"17.54,263.95,250,0.34,17\n\",,,,,,,error: a quoted field"), std::string::npos)
@@ -179,7 +182,7 @@ TEST(ChainProgram, a_quote_left_open_is_an_error_row_that_ends_the_input)
 
 TEST(ChainProgram, strict_stops_at_the_first_bad_row_with_status_1)
 {
-    const testing::ProgramResult run =
+    const test::ProgramResult run =
         RunOn(kHeader + kDefaults + "call,1,2,3,4,5000.5\n" + kDefaults, {"--strict"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.error, "<stdin>:3: days 5000.5 is outside 0 to 5000\n");
@@ -189,21 +192,21 @@ TEST(ChainProgram, strict_stops_at_the_first_bad_row_with_status_1)
 
 TEST(ChainProgram, header_only_gives_header_only_and_help_and_version_go_to_standard_output)
 {
-    const testing::ProgramResult empty = RunOn(kHeader, {});
+    const test::ProgramResult empty = RunOn(kHeader, {});
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.output, "type,price,spot,strike,rate,days,iv,iv_text,status\n");
 
-    const testing::ProgramResult version = RunOn("", {"--version"});
+    const test::ProgramResult version = RunOn("", {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "tavrix-chain 1.0.0.1\n");
 
-    const testing::ProgramResult help = RunOn("", {"--help"});
+    const test::ProgramResult help = RunOn("", {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("below_range  the price is below the option's value at zero volatility"),
               std::string::npos);
     EXPECT_NE(help.output.find("--strict"), std::string::npos);
 
-    const testing::ProgramResult unknown = RunOn("", {"--frobnicate"});
+    const test::ProgramResult unknown = RunOn("", {"--frobnicate"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.error.find("frobnicate"), std::string::npos);
 }
@@ -217,11 +220,11 @@ TEST(ChainProgram, output_does_not_depend_on_the_locale)
     const char* german = "de_DE.UTF-8";
 #endif
     const std::string input = kHeader + kDefaults + "put,1e-5,1000.5,999.25,2.5,0.5\n" + "call,1.5,2,3,4,x\n";
-    const testing::ProgramResult inC = RunOn(input, {});
+    const test::ProgramResult inC = RunOn(input, {});
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, german), nullptr) << "cannot set locale " << german;
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
-    const testing::ProgramResult inGerman = RunOn(input, {});
+    const test::ProgramResult inGerman = RunOn(input, {});
     std::setlocale(LC_ALL, previous.c_str());
     EXPECT_EQ(inGerman.output, inC.output);
     EXPECT_EQ(inGerman.error, inC.error);
@@ -259,7 +262,7 @@ protected:
 
 TEST_F(ChainOutputFile, is_replaced_when_the_run_succeeds)
 {
-    const testing::ProgramResult run = RunOn(kHeader + kDefaults, {"-o", target_});
+    const test::ProgramResult run = RunOn(kHeader + kDefaults, {"-o", target_});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(Target(), "type,price,spot,strike,rate,days,iv,iv_text,status\n" +
@@ -271,12 +274,12 @@ TEST_F(ChainOutputFile, is_left_alone_when_the_run_fails)
 {
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
              {"--strict", "-o", target_}, {"--days", "x", "-o", target_}}) {
-        const testing::ProgramResult run = RunOn(kHeader + kDefaults + "put,1,1,1,1,-5\n", arguments);
+        const test::ProgramResult run = RunOn(kHeader + kDefaults + "put,1,1,1,1,-5\n", arguments);
         EXPECT_NE(run.status, 0);
         EXPECT_EQ(Target(), "old contents\n");
         EXPECT_EQ(FilesInFolder(), 1u);
     }
-    const testing::ProgramResult missing = RunOn("type,price\n", {"-o", target_});
+    const test::ProgramResult missing = RunOn("type,price\n", {"-o", target_});
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(Target(), "old contents\n");
     EXPECT_EQ(FilesInFolder(), 1u);
@@ -285,7 +288,7 @@ TEST_F(ChainOutputFile, is_left_alone_when_the_run_fails)
 TEST_F(ChainOutputFile, is_not_created_when_a_strict_run_stops)
 {
     const std::string fresh = (folder_ / "fresh.csv").string();
-    const testing::ProgramResult run = RunOn(kHeader + "put,1,1,1,1,-5\n", {"--strict", "-o", fresh});
+    const test::ProgramResult run = RunOn(kHeader + "put,1,1,1,1,-5\n", {"--strict", "-o", fresh});
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(std::filesystem::exists(fresh));
     EXPECT_EQ(FilesInFolder(), 1u);

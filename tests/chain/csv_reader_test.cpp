@@ -1,3 +1,6 @@
+// The CSV dialect read the same however the input is cut into reads and
+// blocks, and written back so that it reads the same again.
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +13,7 @@
 namespace tavrix::chain {
 namespace {
 
-using testing::StringInput;
+using test::StringInput;
 
 struct Expected {
     std::uint64_t line;

@@ -1,5 +1,7 @@
 #pragma once
 
+// The program's streams in memory, and the whole program run on a string.
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -9,11 +11,11 @@
 #include "chain/chain_run.h"
 #include "chain/stream_io.h"
 
-namespace tavrix::chain::testing {
+namespace tavrix::test {
 
 // Input from a string, handed out in pieces of at most `piece` bytes so that
 // rows and quotes fall across reads.
-class StringInput : public Input {
+class StringInput : public chain::Input {
 public:
     explicit StringInput(std::string text, std::size_t piece = 1 << 20) : text_(std::move(text)), piece_(piece) {}
     std::size_t Read(char* buffer, std::size_t size) override
@@ -30,18 +32,18 @@ private:
     std::size_t at_ = 0;
 };
 
-class StringOutput : public Output {
+class StringOutput : public chain::Output {
 public:
     void Write(std::string_view bytes) override { text += bytes; }
     std::string text;
 };
 
 // The program's standard streams in memory.
-class MemoryIo : public ProgramIo {
+class MemoryIo : public chain::ProgramIo {
 public:
     explicit MemoryIo(std::string input, std::size_t piece = 1 << 20) : input_(std::move(input), piece) {}
-    Input& StandardInput() override { return input_; }
-    Output& StandardOutput() override { return output_; }
+    chain::Input& StandardInput() override { return input_; }
+    chain::Output& StandardOutput() override { return output_; }
     void WriteError(std::string_view text) override { error += text; }
     bool ErrorIsTerminal() const override { return false; }
 
@@ -68,8 +70,8 @@ inline ProgramResult RunOn(const std::string& input, std::vector<std::string> ar
     std::vector<const char*> argv;
     for (const std::string& a : arguments)
         argv.push_back(a.c_str());
-    const int status = RunProgram(static_cast<int>(argv.size()), argv.data(), io);
+    const int status = chain::RunProgram(static_cast<int>(argv.size()), argv.data(), io);
     return {status, io.Written(), io.error};
 }
 
-}  // namespace tavrix::chain::testing
+}  // namespace tavrix::test

@@ -1,3 +1,6 @@
+// Fields read as numbers: only whole plain decimal text, read as the
+// calculator reads it.
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -5,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "chain/chain_columns.h"
+#include "chain/whole_number.h"
 #include "ui/form/number_text.h"
 
 namespace tavrix::chain {

@@ -1,8 +1,10 @@
-#include "chain/chain_columns.h"
+// Reading a whole field as a number, with a quick path for the short
+// prices that make up most of a chain.
+
+#include "chain/whole_number.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <system_error>
 
@@ -13,19 +15,6 @@ namespace tavrix::chain {
 namespace {
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    }
-    return true;
-}
 
 // The parts of a plain decimal number: an optional sign, digits with an
 // optional point, an optional exponent, and nothing else.
@@ -84,25 +73,7 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-struct Range {
-    double lowest;
-    double highest;
-};
-
-// The calculator's ranges, inclusive at both ends.
-constexpr Range kRanges[kColumnCount] = {
-    {0, 0}, {0, 0}, {0, 100000}, {0, 100000}, {0, 100}, {0, 5000}};
-
 }  // namespace
-
-std::optional<Column> ColumnNamed(std::string_view name)
-{
-    for (std::size_t i = 0; i < kColumnCount; ++i) {
-        if (EqualIgnoringCase(name, kColumnNames[i]))
-            return static_cast<Column>(i);
-    }
-    return std::nullopt;
-}
 
 std::optional<double> ReadWholeNumber(std::string_view text)
 {
@@ -130,56 +101,6 @@ std::optional<double> ReadWholeNumber(std::string_view text)
     // Beyond the range of a double: infinity or zero, as the calculator
     // reads it.
     return ReadNumber(text);
-}
-
-std::string QuotedForMessage(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            quoted += "\\n";
-        } else if (c == '\r') {
-            quoted += "\\r";
-        } else if (c == '\t') {
-            quoted += "\\t";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            quoted += "\\x";
-            quoted += kHex[byte >> 4];
-            quoted += kHex[byte & 0xf];
-        } else {
-            quoted += c;
-        }
-    }
-    quoted += '"';
-    return quoted;
-}
-
-FieldValue ReadField(Column column, std::string_view text)
-{
-    const std::string_view name = NameOf(column);
-    if (column == Column::type) {
-        if (EqualIgnoringCase(text, "call") || EqualIgnoringCase(text, "c"))
-            return 0.0;
-        if (EqualIgnoringCase(text, "put") || EqualIgnoringCase(text, "p"))
-            return 1.0;
-        return std::string(name) + " " + QuotedForMessage(text) + " is not call, put, c or p";
-    }
-    const std::optional<double> value = ReadWholeNumber(text);
-    if (!value)
-        return std::string(name) + " " + QuotedForMessage(text) + " is not a number";
-    if (column == Column::price) {
-        if (!std::isfinite(*value))
-            return std::string(name) + " " + std::string(text) + " is not a finite number";
-        return *value;
-    }
-    const Range range = kRanges[static_cast<std::size_t>(column)];
-    if (*value < range.lowest || *value > range.highest) {
-        return std::string(name) + " " + std::string(text) + " is outside " + WriteNumber(range.lowest) +
-               " to " + WriteNumber(range.highest);
-    }
-    return *value;
 }
 
 }  // namespace tavrix::chain
