@@ -10,7 +10,7 @@
 #include "tests/win32/modal_run.h"
 #include "ui/layout/web_addresses.h"
 #include "ui/win32/tavrix_dlg.h"
-#include "ui/win32/utf16.h"
+#include "platform/utf16.h"
 
 namespace tavrix::test {
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/layout/dialog_templates.h"
-#include "ui/win32/utf16.h"
+#include "platform/utf16.h"
 #include "ui/win32/windows_api.h"
 
 namespace tavrix::test {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/win32/utf16.h"
+#include "platform/utf16.h"
 
 namespace tavrix {
 namespace {

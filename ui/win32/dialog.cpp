@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "ui/form/messages.h"
-#include "ui/win32/utf16.h"
+#include "platform/utf16.h"
 
 namespace tavrix::win32 {
 

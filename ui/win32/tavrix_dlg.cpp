@@ -9,7 +9,7 @@
 
 #include "ui/layout/web_addresses.h"
 #include "ui/win32/about_dlg.h"
-#include "ui/win32/utf16.h"
+#include "platform/utf16.h"
 
 namespace tavrix::win32 {
 
