@@ -1,49 +1,50 @@
 #pragma once
 
-// The oracle: MPFR's exp and log rounded to binary64 (53 bits, the double
-// exponent range, subnormals included), round to nearest, ties to even.
-
-#include <bit>
-#include <cmath>
-#include <cstdint>
+// The oracle of Exp and Log: MPFR's exp and log rounded to binary64 (53
+// bits, the double exponent range, subnormals included), round to nearest,
+// ties to even. For the tests and tools that link MPFR (not the Windows
+// build).
 
 #include <mpfr.h>
 
-namespace elementary_test {
+namespace tavrix::test {
 
-class Reference {
+using MpfrFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+// f(x) correctly rounded to a double, overflow and subnormals included,
+// computed in scratch (53 bits). MPFR's exponent range is that of binary64
+// for the call only: computations at higher precision around it keep theirs.
+inline double CorrectlyRounded(MpfrFunction f, double x, mpfr_t scratch)
+{
+    const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+    // Values from 2^-1074 to below 2^1024: MPFR's exponent is one more than
+    // IEEE's (2^-1074 is 0.1b * 2^-1073); mpfr_subnormalize then rounds as
+    // IEEE does below 2^-1022.
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+    mpfr_set_d(scratch, x, MPFR_RNDN);
+    int inexact = f(scratch, scratch, MPFR_RNDN);
+    inexact = mpfr_check_range(scratch, inexact, MPFR_RNDN);
+    mpfr_subnormalize(scratch, inexact, MPFR_RNDN);
+    const double result = mpfr_get_d(scratch, MPFR_RNDN);
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+    return result;
+}
+
+// Exp and Log as the pricer's functions would be if they were MPFR's.
+class MpfrReference {
 public:
-    Reference()
-    {
-        mpfr_init2(value_, 53);
-    }
-    ~Reference() { mpfr_clear(value_); }
-    Reference(const Reference&) = delete;
-    Reference& operator=(const Reference&) = delete;
+    MpfrReference() { mpfr_init2(value_, 53); }
+    ~MpfrReference() { mpfr_clear(value_); }
+    MpfrReference(const MpfrReference&) = delete;
+    MpfrReference& operator=(const MpfrReference&) = delete;
 
-    double Exp(double x) { return Apply(mpfr_exp, x); }
-    double Log(double x) { return Apply(mpfr_log, x); }
+    double Exp(double x) { return CorrectlyRounded(mpfr_exp, x, value_); }
+    double Log(double x) { return CorrectlyRounded(mpfr_log, x, value_); }
 
 private:
-    double Apply(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), double x)
-    {
-        // The exponent range of binary64 with 53-bit significands: values
-        // from 2^-1074 to below 2^1024 (MPFR's exponent is one more than
-        // IEEE's); mpfr_subnormalize then rounds as IEEE does below 2^-1022.
-        mpfr_set_emin(-1073);
-        mpfr_set_emax(1024);
-        mpfr_set_d(value_, x, MPFR_RNDN);
-        const int inexact = f(value_, value_, MPFR_RNDN);
-        mpfr_subnormalize(value_, inexact, MPFR_RNDN);
-        return mpfr_get_d(value_, MPFR_RNDN);
-    }
-
     mpfr_t value_;
 };
 
-inline bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
-
-// Results match when they are the same double, or both NaN.
-inline bool SameResult(double a, double b) { return SameBits(a, b) || (std::isnan(a) && std::isnan(b)); }
-
-}  // namespace elementary_test
+}  // namespace tavrix::test
