@@ -46,8 +46,9 @@ double Bisect(double strike, double spot, double days, double marketPrice, doubl
     for (;;) {
         const NormalArguments<double> ifDown = detail::NormalArgumentsAt(option, (sigma + lo) * 0.5);
         const NormalArguments<double> ifUp = detail::NormalArgumentsAt(option, (sigma + hi) * 0.5);
-        const double call =
-            detail::CallPrice(option, detail::CumulativeNormalInline(d.d1), detail::CumulativeNormalInline(d.d2));
+        const double normalD1 = detail::CumulativeNormalInline(d.d1);
+        const double normalD2 = detail::CumulativeNormalInline(d.d2);
+        const double call = detail::CallPrice(option, normalD1, normalD2);
         const double model = put ? detail::PutPrice(option, call) : call;
 
         double width;
