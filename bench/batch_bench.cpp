@@ -27,14 +27,16 @@
 #include <ql/pricingengines/blackformula.hpp>
 
 #include "bench/benchmark_defaults.h"
+#include "bench/option_grid.h"
+#include "bench/quantlib_black.h"
 #include "pricing/batch_variants.h"
 #include "pricing/pricing.h"
-#include "tests/pricing_equivalence/search_inputs.h"
+#include "tests/support/same_bits.h"
+#include "tests/support/search_inputs.h"
 
 namespace {
 
 using tavrix::ImpliedVolatilityRequest;
-using tavrix::OptionValues;
 
 using BatchFunction = void (*)(std::span<const ImpliedVolatilityRequest>, std::span<double>);
 
@@ -60,33 +62,16 @@ double Scalar(const ImpliedVolatilityRequest& q)
                  : tavrix::ImpliedVolatilityCall(q.strike, q.spot, q.days, q.marketPrice, q.ratePercent);
 }
 
-constexpr double kSpot = 100;
-// A cent of time value on a spot of 100: below that no market quotes a
-// price, and QuantLib refuses prices at or under the intrinsic value.
-constexpr double kMinTimeValue = 0.01;
-
-// The grid of bench/numerics_bench.cpp, calls and puts side by side in one
-// list, as a chain of quotes has them: spot 100, strike/spot 0.70-1.30,
-// 1-730 days, rates 0-10 %, volatilities 5-150 %, prices from PriceOptions.
+// The grid of bench/option_grid.h, calls and puts side by side in one
+// list, as a chain of quotes has them.
 std::vector<ImpliedVolatilityRequest> MakeGrid()
 {
-    const double days[] = {1, 7, 14, 30, 61, 91, 182, 273, 365, 547, 730};
-    const double rates[] = {0, 2.5, 5, 7.5, 10};
-    const double volatilities[] = {5, 10, 15, 20, 30, 40, 60, 80, 100, 125, 150};
     std::vector<ImpliedVolatilityRequest> grid;
-    for (int m = 70; m <= 130; m += 5) {
-        const double strike = kSpot * m / 100;
-        for (double d : days)
-            for (double r : rates)
-                for (double v : volatilities) {
-                    OptionValues at;
-                    tavrix::PriceOptions(at, strike, kSpot, d, v, r);
-                    const double discountedStrike = strike / std::exp(r / 100 * (d / 365));
-                    if (at.call - std::max(kSpot - discountedStrike, 0.0) >= kMinTimeValue)
-                        grid.push_back({strike, kSpot, d, at.call, r, false});
-                    if (at.put - std::max(discountedStrike - kSpot, 0.0) >= kMinTimeValue)
-                        grid.push_back({strike, kSpot, d, at.put, r, true});
-                }
+    for (const GridOption& o : OptionGrid()) {
+        if (o.callQuoted)
+            grid.push_back({o.strike, o.spot, o.days, o.values.call, o.rate, false});
+        if (o.putQuoted)
+            grid.push_back({o.strike, o.spot, o.days, o.values.put, o.rate, true});
     }
     return grid;
 }
@@ -104,7 +89,7 @@ const std::vector<ImpliedVolatilityRequest>& TheGrid()
 // Returns the number of results that differ.
 long long CheckBitIdentity(int generated)
 {
-    using namespace tavrix::testing_inputs;
+    using namespace tavrix::test;
     std::vector<ImpliedVolatilityRequest> requests = TheGrid();
     InputGenerator generator;
     for (int i = 0; i < generated; ++i) {
@@ -121,7 +106,7 @@ long long CheckBitIdentity(int generated)
         long long mine = 0;
         const auto compare = [&](std::size_t first, std::size_t length) {
             for (std::size_t i = first; i < first + length; ++i) {
-                if (std::bit_cast<std::uint64_t>(results[i]) == std::bit_cast<std::uint64_t>(expected[i]))
+                if (SameBits(results[i], expected[i]))
                     continue;
                 if (++mine <= 5) {
                     const ImpliedVolatilityRequest& q = requests[i];
@@ -153,16 +138,12 @@ long long CheckBitIdentity(int generated)
     return mismatches;
 }
 
-// QuantLib works in Black's terms: forward, discount factor and standard
-// deviation of the log price. The conversion is part of what a caller pays.
 double QuantLibLiRS(const ImpliedVolatilityRequest& q)
 {
-    const double t = q.days / 365;
-    const double discount = std::exp(-q.ratePercent / 100 * t);
-    const double forward = q.spot / discount;
-    const auto type = q.put ? QuantLib::Option::Put : QuantLib::Option::Call;
-    return QuantLib::blackFormulaImpliedStdDevLiRS(type, q.strike, forward, q.marketPrice, discount) / std::sqrt(t) *
-           100;
+    const auto liRS = [](QuantLib::Option::Type type, double strike, double forward, double price, double discount) {
+        return QuantLib::blackFormulaImpliedStdDevLiRS(type, strike, forward, price, discount);
+    };
+    return QuantLibImpliedVolatility(liRS, q.put, q.strike, q.spot, q.days, q.marketPrice, q.ratePercent);
 }
 
 void ScalarBench(benchmark::State& state)

@@ -25,10 +25,12 @@
 
 #include "bench/benchmark_defaults.h"
 #include "bench/median_collector.h"
+#include "bench/option_grid.h"
+#include "pricing/black_scholes_steps.h"
 #include "pricing/elementary_detail.h"
 #include "pricing/exp_fast_path.h"
 #include "pricing/pricing.h"
-#include "tests/pricing_equivalence/search_inputs.h"
+#include "tests/support/reference_search.h"
 
 namespace {
 
@@ -130,33 +132,22 @@ void Chained(benchmark::State& state)
     PerItem(state, kCount);
 }
 
-// The search as it was, on the C library's exp and log: the same steps as
-// ImpliedVolatilityCall, written out here.
-double NormalOnGlibc(double x)
-{
-    const bool negative = x < 0;
-    if (negative)
-        x = -x;
-    const double k = 1.0 / (1.0 + 0.2316419 * x);
-    const double density = std::exp(-0.5 * x * x) * 0.398942280401;
-    const double poly = ((((1.330274429 * k - 1.821255978) * k + 1.781477937) * k - 0.356563782) * k + 0.31938153) * k;
-    const double upper = 1.0 - density * poly;
-    return negative ? 1.0 - upper : upper;
-}
+// The search as it was, on the C library's exp and log: the pricer's own
+// steps on other functions, in the step-by-step bisection.
+struct GlibcFunctions {
+    static double Exp(double x) { return std::exp(x); }
+    static double Log(double x) { return std::log(x); }
+};
 
 double SearchOnGlibc(double strike, double spot, double days, double price, double rate)
 {
-    const double t = days / 365.0;
-    const double r = rate / 100;
-    const double sqrtT = std::sqrt(t);
-    const double logMoneyness = std::log(spot / strike);
-    const double discountedStrike = strike / std::exp(r * t);
-    return tavrix::testing_inputs::Bisect(price, [&](double sigma) {
-        const double v = sigma / 100;
-        const double s = v * sqrtT;
-        const double d1 = (logMoneyness + (r + 0.5 * v * v) * t) / s;
-        const double d2 = d1 - s;
-        return spot * NormalOnGlibc(d1) - discountedStrike * NormalOnGlibc(d2);
+    namespace detail = tavrix::detail;
+    const GlibcFunctions glibc;
+    const tavrix::VolatilityFreeTerms option = detail::VolatilityFreeTermsWith(glibc, strike, spot, days, rate);
+    return tavrix::test::Bisect(price, [&](double sigma) {
+        const detail::NormalArguments<double> d = detail::NormalArgumentsAt(option, sigma);
+        return detail::CallPrice(option, detail::CumulativeNormalWith(glibc, d.d1),
+                                 detail::CumulativeNormalWith(glibc, d.d2));
     });
 }
 
@@ -182,27 +173,15 @@ std::vector<Quote> RandomQuotes()
     return out;
 }
 
-// Calls in the order of a grid, strike by strike, term by term, rate by
-// rate, volatility by volatility (those with at least a cent of time value):
-// neighbours take similar paths, which the processor learns to guess.
+// The calls of the grid (bench/option_grid.h) in its order, those with at
+// least a cent of time value: neighbours take similar paths, which the
+// processor learns to guess.
 std::vector<Quote> GridQuotes()
 {
-    const double days[] = {1, 7, 14, 30, 61, 91, 182, 273, 365, 547, 730};
-    const double rates[] = {0, 2.5, 5, 7.5, 10};
-    const double volatilities[] = {5, 10, 15, 20, 30, 40, 60, 80, 100, 125, 150};
     std::vector<Quote> out;
-    for (int m = 70; m <= 130; m += 5)
-        for (double d : days)
-            for (double r : rates)
-                for (double v : volatilities) {
-                    Quote q{m * 1.0, 100, d, 0, r};
-                    tavrix::OptionValues values;
-                    tavrix::PriceOptions(values, q.strike, q.spot, q.days, v, q.rate);
-                    q.price = values.call;
-                    const double discountedStrike = q.strike / std::exp(r / 100 * (d / 365));
-                    if (q.price - std::max(q.spot - discountedStrike, 0.0) >= 0.01)
-                        out.push_back(q);
-                }
+    for (const GridOption& o : OptionGrid())
+        if (o.callQuoted)
+            out.push_back({o.strike, o.spot, o.days, o.values.call, o.rate});
     return out;
 }
 
@@ -245,7 +224,7 @@ Refusals CountRefusals()
 {
     std::mt19937_64 random(4);
     std::uniform_real_distribution<double> d(-6, 6), prices(1, 1000);
-    Refusals n{20'000'000, 0, 0};
+    Refusals n{100'000'000, 0, 0};
     for (long i = 0; i < n.trials; ++i) {
         const double x = d(random);
         n.exp += !ExpDecides(-0.5 * x * x);

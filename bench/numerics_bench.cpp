@@ -21,8 +21,11 @@
 
 #include "bench/benchmark_defaults.h"
 #include "bench/median_collector.h"
+#include "bench/option_grid.h"
+#include "bench/quantlib_black.h"
 #include "pricing/pricing.h"
-#include "tests/pricing_equivalence/search_inputs.h"
+#include "tests/support/reference_search.h"
+#include "tests/support/search_inputs.h"
 
 namespace {
 
@@ -44,64 +47,42 @@ struct Grid {
     std::vector<double> normalArguments;  // every d1 and d2 the searches meet
 };
 
-constexpr double kSpot = 100;
-// A cent of time value on a spot of 100: below that no market quotes a
-// price, and the peers refuse prices at or under the intrinsic value.
-constexpr double kMinTimeValue = 0.01;
-
 // The search as it would be if every step priced from scratch: the cost
 // that computing the volatility-free parts once per search saves.
 double RepricingSearch(Side side, const Quote& q)
 {
-    namespace inputs = tavrix::testing_inputs;
-    const inputs::Input in{side == Side::Call ? inputs::Side::Call : inputs::Side::Put, q.strike, q.spot, q.days,
-                           q.price, q.rate};
+    namespace test = tavrix::test;
+    const test::Input in{side == Side::Call ? test::Side::Call : test::Side::Put, q.strike, q.spot, q.days, q.price,
+                         q.rate};
     int ties = 0, steps = 0;
-    return inputs::SearchPricingEveryStep(in, ties, steps);
+    return test::SearchPricingEveryStep(in, ties, steps);
 }
 
 Grid MakeGrid()
 {
-    const double days[] = {1, 7, 14, 30, 61, 91, 182, 273, 365, 547, 730};
-    const double rates[] = {0, 2.5, 5, 7.5, 10};
-    const double volatilities[] = {5, 10, 15, 20, 30, 40, 60, 80, 100, 125, 150};
     Grid grid;
-    for (int m = 70; m <= 130; m += 5) {
-        const double strike = kSpot * m / 100;
-        for (double d : days)
-            for (double r : rates)
-                for (double v : volatilities) {
-                    OptionValues at, atGuess;
-                    tavrix::PriceOptions(at, strike, kSpot, d, v, r);
-                    tavrix::PriceOptions(atGuess, strike, kSpot, d, 100, r);
-                    const double discountedStrike = strike / std::exp(r / 100 * (d / 365));
-                    if (at.call - std::max(kSpot - discountedStrike, 0.0) >= kMinTimeValue)
-                        grid.calls.push_back(
-                            {strike, kSpot, d, r, v, at.call, at.call < atGuess.call ? 18 : 20});
-                    if (at.put - std::max(discountedStrike - kSpot, 0.0) >= kMinTimeValue)
-                        grid.puts.push_back(
-                            {strike, kSpot, d, r, v, at.put, at.put < atGuess.put ? 18 : 20});
-                }
+    for (const GridOption& o : OptionGrid()) {
+        OptionValues atGuess;
+        tavrix::PriceOptions(atGuess, o.strike, o.spot, o.days, tavrix::kSearchFirstGuess, o.rate);
+        const auto steps = [](bool below) { return below ? tavrix::kSearchStepsDown : tavrix::kSearchStepsUp; };
+        if (o.callQuoted)
+            grid.calls.push_back(
+                {o.strike, o.spot, o.days, o.rate, o.volatility, o.values.call, steps(o.values.call < atGuess.call)});
+        if (o.putQuoted)
+            grid.puts.push_back(
+                {o.strike, o.spot, o.days, o.rate, o.volatility, o.values.put, steps(o.values.put < atGuess.put)});
     }
     // The arguments of the cumulative normal along every search, so that it
     // is timed on the values the search really gives it.
     for (Side side : {Side::Call, Side::Put})
-        for (const Quote& q : side == Side::Call ? grid.calls : grid.puts) {
-            double lo = 0, hi = 500, sigma = 100;
-            for (int step = 0; step < q.steps; ++step) {
+        for (const Quote& q : side == Side::Call ? grid.calls : grid.puts)
+            tavrix::test::Bisect(q.price, [&](double sigma) {
                 OptionValues values;
                 tavrix::PriceOptions(values, q.strike, q.spot, q.days, sigma, q.rate);
                 grid.normalArguments.push_back(values.d1);
                 grid.normalArguments.push_back(values.d2);
-                if (q.price < (side == Side::Call ? values.call : values.put)) {
-                    hi = sigma;
-                    sigma = (sigma + lo) * 0.5;
-                } else {
-                    lo = sigma;
-                    sigma = (sigma + hi) * 0.5;
-                }
-            }
-        }
+                return side == Side::Call ? values.call : values.put;
+            });
     return grid;
 }
 
@@ -111,16 +92,10 @@ const Grid& TheGrid()
     return grid;
 }
 
-// QuantLib works in Black's terms: forward, discount factor and standard
-// deviation of the log price. The conversion is part of what a caller pays.
 template <auto Solve>
 double QuantLibVolatility(Side side, const Quote& q)
 {
-    const double t = q.days / 365;
-    const double discount = std::exp(-q.rate / 100 * t);
-    const double forward = q.spot / discount;
-    const auto type = side == Side::Call ? QuantLib::Option::Call : QuantLib::Option::Put;
-    return Solve(type, q.strike, forward, q.price, discount) / std::sqrt(t) * 100;
+    return QuantLibImpliedVolatility(Solve, side == Side::Put, q.strike, q.spot, q.days, q.price, q.rate);
 }
 
 double Newton(QuantLib::Option::Type type, double strike, double forward, double price, double discount)
@@ -271,7 +246,7 @@ void PrintSummary(const MedianCollector& times)
 
     std::printf("\nGrid: spot %g, strike/spot 0.70-1.30, 1-730 days, rates 0-10 %%, volatilities 5-150 %%,\n"
                 "time value at least %g: %zu calls, %zu puts.\n",
-                kSpot, kMinTimeValue, grid.calls.size(), grid.puts.size());
+                kGridSpot, kGridMinTimeValue, grid.calls.size(), grid.puts.size());
     const double chained = times.Nanoseconds("CumulativeNormalChained");
     std::printf("CumulativeNormal %.2f ns (%.2f ns when each call waits for the one before), "
                 "PriceOptions %.2f ns (medians)\n\n",

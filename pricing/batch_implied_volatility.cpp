@@ -1,14 +1,5 @@
-#include "pricing/batch_implied_volatility.h"
-
-#include <cmath>
-#include <cstddef>
-#include <cstdint>
-
-#include "pricing/batch_variants.h"
-#include "pricing/black_scholes.h"
-#include "pricing/elementary_functions.h"
-#include "pricing/exp_fast_path.h"
-
+// The batch implied-volatility search.
+//
 // Several searches run side by side, one per lane, so that their pricings,
 // which within one search must wait for each other, overlap, and so that one
 // SIMD instruction does the same operation for several searches.
@@ -16,14 +7,29 @@
 // Every lane computes exactly what ImpliedVolatilityCall / ImpliedVolatilityPut
 // compute, operation for operation and in the same order: IEEE addition,
 // multiplication and division round the same in a vector lane as in a scalar
-// register, and no step is regrouped. Branches become selects of values that
-// are both computed; the comparisons are the ordered `<` of the scalar code,
-// false for NaN, so a NaN model price raises the lower bound here too.
+// register, and no step is regrouped: the steps are black_scholes_steps.h's,
+// on vectors. Branches become selects of values that are both computed; the
+// comparisons are the ordered `<` of the scalar code, false for NaN, so a
+// NaN model price raises the lower bound here too.
+
+#include "pricing/batch_implied_volatility.h"
 
 // Passing AVX vectors between functions compiled without AVX would change
 // the calling convention; the compiler says so even of functions that are
-// always inlined, where no call is left to change.
+// always inlined, where no call is left to change. (Before the includes: it
+// must cover the steps of black_scholes_steps.h instantiated on vectors.)
 #pragma GCC diagnostic ignored "-Wpsabi"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "pricing/batch_variants.h"
+#include "pricing/black_scholes.h"
+#include "pricing/black_scholes_steps.h"
+#include "pricing/elementary_functions.h"
+#include "pricing/exp_fast_path.h"
+#include "pricing/search_bracket.h"
 
 namespace tavrix {
 
@@ -69,17 +75,14 @@ struct Kernel {
 
     static constexpr int kVectors = kLanes / width;
 
-    // Per lane, a where the mask is set, else b.
-    [[gnu::always_inline]] static Doubles Select(const Masks& mask, const Doubles& a, const Doubles& b)
-    {
-        return reinterpret_cast<Doubles>((mask & reinterpret_cast<Masks>(a)) |
-                                         (~mask & reinterpret_cast<Masks>(b)));
-    }
-
+    // The fields of VolatilityFreeTerms, a vector each.
+    struct Terms {
+        Doubles spot, t, r, sqrtT, logMoneyness, discountedStrike;
+    };
     // kLanes searches; lane l is element l % width of vector l / width.
     struct Searches {
-        Doubles spot[kVectors], t[kVectors], r[kVectors], sqrtT[kVectors], logMoneyness[kVectors],
-            discountedStrike[kVectors], marketPrice[kVectors];
+        Terms terms[kVectors];
+        Doubles marketPrice[kVectors];
         Masks put[kVectors];  // all ones for a put, zero for a call
         Doubles lo[kVectors], hi[kVectors], sigma[kVectors];
     };
@@ -106,35 +109,23 @@ struct Kernel {
             x[i] = all != 0 || accepted[i] != 0 ? fast[i] : Exp(x[i]);
     }
 
-    // CumulativeNormal in every lane, as the scalar function does it. Each
-    // operation is taken for all the vectors before the next one, so that
-    // the processor has as many independent operations in view as there are
-    // vectors.
+    // CumulativeNormal in every lane, as the scalar function does it: the
+    // same steps, with Exps in place of its one exponential. Each step is
+    // taken for all the vectors before the next one, so that the processor
+    // has as many independent operations in view as there are vectors.
     [[gnu::always_inline]] static void CumulativeNormals(const Doubles* x, Doubles* out)
     {
         constexpr int n = 2 * kVectors;
-        Masks negative[n];
-        Doubles k[n], e[n];
+        detail::NormalBeforeExp<Doubles> start[n];
+        Doubles e[n];
         for (int j = 0; j < n; ++j) {
-            negative[j] = x[j] < 0;  // zero and NaN are not negative
-            const Doubles a = Select(negative[j], -x[j], x[j]);
-            k[j] = 1.0 / (1.0 + 0.2316419 * a);
-            e[j] = -0.5 * a * a;
+            start[j] = detail::StartNormal(x[j]);
+            e[j] = start[j].exponent;
         }
         // (GCC's vectors may be read and written through their elements.)
         Exps<n * width>(reinterpret_cast<double*>(e));
-        for (int j = 0; j < n; ++j) {
-            const Doubles density = e[j] * 0.398942280401;
-            const Doubles poly =
-                ((((1.330274429 * k[j] - 1.821255978) * k[j] + 1.781477937) * k[j] - 0.356563782) * k[j] +
-                 0.31938153) *
-                k[j];
-            const Doubles tail = density * poly;
-            const Doubles upper = 1.0 - tail;
-            // Through the complement, as the scalar function does: a tail
-            // too small to change 1 - tail gives exactly 0.
-            out[j] = Select(negative[j], 1.0 - upper, upper);
-        }
+        for (int j = 0; j < n; ++j)
+            out[j] = detail::FinishNormal(start[j], e[j]);
     }
 
     // One bisection step in every lane: price at sigma, compare, halve the
@@ -145,31 +136,29 @@ struct Kernel {
         // d1 of every vector, then d2 of every vector.
         Doubles d[2 * kVectors], n[2 * kVectors];
         for (int j = 0; j < kVectors; ++j) {
-            const Doubles v = s.sigma[j] / 100;
-            const Doubles sd = v * s.sqrtT[j];
-            d[j] = (s.logMoneyness[j] + (s.r[j] + 0.5 * v * v) * s.t[j]) / sd;
-            d[kVectors + j] = d[j] - sd;
+            const detail::NormalArguments<Doubles> dj = detail::NormalArgumentsAt(s.terms[j], s.sigma[j]);
+            d[j] = dj.d1;
+            d[kVectors + j] = dj.d2;
         }
         CumulativeNormals(d, n);
         for (int j = 0; j < kVectors; ++j) {
-            const Doubles call = s.spot[j] * n[j] - s.discountedStrike[j] * n[kVectors + j];
-            const Doubles put = call + (s.discountedStrike[j] - s.spot[j]);
-            const Doubles model = Select(s.put[j], put, call);
+            const Doubles call = detail::CallPrice(s.terms[j], n[j], n[kVectors + j]);
+            const Doubles model = s.put[j] ? detail::PutPrice(s.terms[j], call) : call;
             const Masks down = s.marketPrice[j] < model;
             below[j] = down;
             // The scalar search takes (sigma + lo) / 2 or (sigma + hi) / 2;
             // with sigma already moved into the bound it replaces, that is
             // lo + hi either way, and IEEE addition does not care about the
             // order of its operands.
-            s.lo[j] = Select(down, s.lo[j], s.sigma[j]);
-            s.hi[j] = Select(down, s.sigma[j], s.hi[j]);
+            s.lo[j] = down ? s.lo[j] : s.sigma[j];
+            s.hi[j] = down ? s.sigma[j] : s.hi[j];
             s.sigma[j] = (s.lo[j] + s.hi[j]) * 0.5;
         }
     }
 
-    // Requests of one block, one array per field.
+    // Requests of one block.
     struct Block {
-        double spot[kBlock], t[kBlock], r[kBlock], sqrtT[kBlock], logMoneyness[kBlock], discountedStrike[kBlock];
+        VolatilityFreeTerms terms[kBlock];
         double marketPrice[kBlock];
         std::int64_t put[kBlock];
         double lo[kBlock], hi[kBlock], sigma[kBlock];
@@ -179,12 +168,14 @@ struct Kernel {
     {
         for (int l = 0; l < kLanes; ++l) {
             const int i = index[l], j = l / width, e = l % width;
-            s.spot[j][e] = b.spot[i];
-            s.t[j][e] = b.t[i];
-            s.r[j][e] = b.r[i];
-            s.sqrtT[j][e] = b.sqrtT[i];
-            s.logMoneyness[j][e] = b.logMoneyness[i];
-            s.discountedStrike[j][e] = b.discountedStrike[i];
+            const VolatilityFreeTerms& from = b.terms[i];
+            Terms& to = s.terms[j];
+            to.spot[e] = from.spot;
+            to.t[e] = from.t;
+            to.r[e] = from.r;
+            to.sqrtT[e] = from.sqrtT;
+            to.logMoneyness[e] = from.logMoneyness;
+            to.discountedStrike[e] = from.discountedStrike;
             s.marketPrice[j][e] = b.marketPrice[i];
             s.put[j][e] = b.put[i] ? -1 : 0;
             s.lo[j][e] = b.lo[i];
@@ -225,18 +216,12 @@ struct Kernel {
         for (int i = 0; i < count; ++i) {
             // The volatility-free part of every pricing, once per search, as
             // the scalar search does it.
-            const PricingInvariants p = PrepareOptions(q[i].strike, q[i].spot, q[i].days, q[i].ratePercent);
-            b.spot[i] = p.spot;
-            b.t[i] = p.t;
-            b.r[i] = p.r;
-            b.sqrtT[i] = p.sqrtT;
-            b.logMoneyness[i] = p.logMoneyness;
-            b.discountedStrike[i] = p.discountedStrike;
+            b.terms[i] = VolatilityFreeTermsOf(q[i].strike, q[i].spot, q[i].days, q[i].ratePercent);
             b.marketPrice[i] = q[i].marketPrice;
             b.put[i] = q[i].put;
-            b.lo[i] = 0;
-            b.hi[i] = 500;
-            b.sigma[i] = 100;  // the first guess, not the bracket's midpoint
+            b.lo[i] = kSearchLowest;
+            b.hi[i] = kSearchHighest;
+            b.sigma[i] = kSearchFirstGuess;
         }
 
         // The first step of every search decides how many steps it takes,
@@ -263,8 +248,8 @@ struct Kernel {
                     longer[nLonger++] = i;
             }
         }
-        Finish(b, shorter, nShorter, 17, results);
-        Finish(b, longer, nLonger, 19, results);
+        Finish(b, shorter, nShorter, kSearchStepsDown - 1, results);
+        Finish(b, longer, nLonger, kSearchStepsUp - 1, results);
     }
 
     [[gnu::always_inline]] static void Solve(std::span<const ImpliedVolatilityRequest> requests,

@@ -1,5 +1,9 @@
 #pragma once
 
+// The Black-Scholes pricer: the cumulative normal, the prices of a call and
+// a put, and the pricing's volatility-free terms for callers that price one
+// option at many volatilities.
+
 #include "pricing/option_values.h"
 
 namespace tavrix {
@@ -15,10 +19,11 @@ double CumulativeNormal(double x);
 void PriceOptions(OptionValues& values, double strike, double spot, double days,
                   double volatilityPercent, double ratePercent);
 
-// The part of a pricing that does not depend on the volatility. A search that
-// prices one option at many volatilities works it out once; pricing with it
-// gives the same doubles, to the bit, as PriceOptions with all five inputs.
-struct PricingInvariants {
+// The terms of a pricing that do not depend on the volatility. A search
+// that prices one option at many volatilities works them out once; pricing
+// with them gives the same doubles, to the bit, as PriceOptions with all
+// five inputs (which is exactly that: these terms, then the pricing).
+struct VolatilityFreeTerms {
     double spot;
     double t;                 // years of 365 days
     double r;                 // rate as a fraction
@@ -27,7 +32,15 @@ struct PricingInvariants {
     double discountedStrike;  // strike / exp(r t)
 };
 
-PricingInvariants PrepareOptions(double strike, double spot, double days, double ratePercent);
-void PriceOptions(OptionValues& values, const PricingInvariants& option, double volatilityPercent);
+VolatilityFreeTerms VolatilityFreeTermsOf(double strike, double spot, double days, double ratePercent);
+void PriceOptions(OptionValues& values, const VolatilityFreeTerms& option, double volatilityPercent);
+
+// The earlier names, until their callers move to the ones above.
+using PricingInvariants [[deprecated("use VolatilityFreeTerms")]] = VolatilityFreeTerms;
+[[deprecated("use VolatilityFreeTermsOf")]] inline VolatilityFreeTerms PrepareOptions(double strike, double spot,
+                                                                                      double days, double ratePercent)
+{
+    return VolatilityFreeTermsOf(strike, spot, days, ratePercent);
+}
 
 }  // namespace tavrix

@@ -1,7 +1,7 @@
 // Correctly rounded e^x: special cases, then the fast path of
-// exp_fast_path.h with its rounding test, then, for the about one argument
-// in 60,000 it cannot decide and for the results near overflow or below the
-// normal range, the accurate path.
+// exp_fast_path.h with its rounding test, then, for the few arguments it
+// cannot decide (about one in 65,000, exp_fast_path.h says of which) and for
+// the results near overflow or below the normal range, the accurate path.
 
 #include <bit>
 #include <cstdint>
@@ -19,16 +19,19 @@ namespace detail {
 // The accurate path, for 2^-54 <= |x| <= 746: e^x as 2^k times a 256-bit
 // fixed-point mantissa with a relative error below 2^-245 (wide_fixed.h),
 // rounded once. That is correct because no e^x comes that close to a
-// rounding boundary. Lefevre and Muller, "Worst Cases for Correct Rounding
-// of the Elementary Functions in Double Precision" (15th IEEE Symposium on
-// Computer Arithmetic, 2001), searched every binary64 argument: the closest
-// e^x comes to a midpoint of two doubles (or to a double) is a relative
-// distance of about 2^-(53 + 1 + 60): e^x for their x = 0x1.9e9cbbfd6080bp-31
-// has a 1 and then 57 zeros after its 53 bits. That is far from the 2^-245
-// used here. e^x is never a midpoint itself
-// for x != 0 (it is transcendental), so there are no ties. Below the normal
-// range the boundaries are fewer (a subset of the same 54-bit grid), so the
-// bound holds there too.
+// rounding boundary, the midpoint of two doubles. Lefevre and Muller,
+// "Worst Cases for Correct Rounding of the Elementary Functions in Double
+// Precision" (15th IEEE Symposium on Computer Arithmetic, 2001), searched
+// every binary64 argument; the worst they give is x = 0x1.9e9cbbfd6080bp-31.
+// Its e^x has, after its first 53 bits, a 1 (the rounding bit) and then 57
+// zeros before the next 1: it lies above the midpoint 0x1.000000033d3978p+0
+// (of 0x1.000000033d397p+0 and 0x1.000000033d398p+0, to which it rounds) by
+// 2^-110.6 of itself, between 2^-(53 + 1 + 57) and 2^-(53 + 57), or 2^-58.6
+// units in the last place. The accurate path's 2^-245 is far below that, so
+// rounding its result once gives the right double. e^x is never a midpoint
+// itself for x != 0 (it is transcendental), so there are no ties. Below the
+// normal range the boundaries are fewer (a subset of the same 54-bit grid),
+// so the bound holds there too.
 double ExpAccurate(double x)
 {
     const ScaledWideFixed e = WideExp(WideFixed::FromDouble(x), x);

@@ -10,8 +10,13 @@
 //    the correctly rounded e^x (round to nearest, ties to even), which in that
 //    domain is a normal number;
 //  - otherwise (outside the domain, NaN, or a result the error bound cannot
-//    prove correctly rounded, about one argument in 60,000) accepted is false
-//    and the returned value is meaningless: the caller calls tavrix::Exp(x).
+//    prove correctly rounded) accepted is false and the returned value is
+//    meaningless: the caller calls tavrix::Exp(x).
+// The last is rare: about one argument in 65,000 of the pricer's, in samples
+// of 10^8 arguments -d^2/2 with d uniform in [-6, 6] from one in 62,000 to
+// one in 69,000 by the seed (bench/elementary_bench.cpp counts them; the
+// rare arguments come in clusters, so samples spread more than chance
+// alone would make them), and one in 67,000 of 10^8 uniform in [-708, 708].
 // Every input is safe: no undefined behaviour, no trap with the exceptions
 // masked, whatever x is.
 //

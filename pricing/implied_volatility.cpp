@@ -1,9 +1,13 @@
+// The scalar implied-volatility search: a bisection over the bracket of
+// search_bracket.h, on the pricing steps of black_scholes_steps.h inlined
+// into each of its steps.
+
 #include "pricing/implied_volatility.h"
 
 #include <cmath>
 
 #include "pricing/black_scholes.h"
-#include "pricing/black_scholes_inline.h"
+#include "pricing/black_scholes_steps.h"
 
 namespace tavrix {
 
@@ -32,16 +36,19 @@ namespace {
 template <bool put>
 double Bisect(double strike, double spot, double days, double marketPrice, double ratePercent)
 {
+    using detail::NormalArguments;
     double lo = kSearchLowest;
     double hi = kSearchHighest;
     double sigma = kSearchFirstGuess;
     // Only the volatility changes from step to step; the rest is priced once.
-    const PricingInvariants option = PrepareOptions(strike, spot, days, ratePercent);
-    detail::NormalArguments d = detail::NormalArgumentsAt(option, sigma);
+    const VolatilityFreeTerms option = VolatilityFreeTermsOf(strike, spot, days, ratePercent);
+    NormalArguments<double> d = detail::NormalArgumentsAt(option, sigma);
     for (;;) {
-        const detail::NormalArguments ifDown = detail::NormalArgumentsAt(option, (sigma + lo) * 0.5);
-        const detail::NormalArguments ifUp = detail::NormalArgumentsAt(option, (sigma + hi) * 0.5);
-        const double call = detail::CallPrice(option, d);
+        const NormalArguments<double> ifDown = detail::NormalArgumentsAt(option, (sigma + lo) * 0.5);
+        const NormalArguments<double> ifUp = detail::NormalArgumentsAt(option, (sigma + hi) * 0.5);
+        const double normalD1 = detail::CumulativeNormalInline(d.d1);
+        const double normalD2 = detail::CumulativeNormalInline(d.d2);
+        const double call = detail::CallPrice(option, normalD1, normalD2);
         const double model = put ? detail::PutPrice(option, call) : call;
 
         double width;

@@ -1,6 +1,10 @@
 // Correctly rounded natural logarithm: special cases, a fast path with an
-// error bound and a rounding test, and for the about one argument in 45,000 it
-// cannot decide, an accurate path built on the one of Exp.
+// error bound and a rounding test, and for the few arguments it cannot
+// decide, an accurate path built on the one of Exp. They are about one in
+// 46,000 of the pricer's: in samples of 10^8 quotients S/K of S and K
+// uniform in [1, 1000], from one in 45,000 to one in 47,000 by the seed
+// (bench/elementary_bench.cpp counts them); and one in 44,000 of 10^8
+// positive doubles drawn uniformly over their bit patterns.
 
 #include <bit>
 #include <cmath>

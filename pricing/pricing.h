@@ -8,3 +8,4 @@
 #include "pricing/elementary_functions.h"
 #include "pricing/implied_volatility.h"
 #include "pricing/option_values.h"
+#include "pricing/search_bracket.h"

@@ -14,6 +14,7 @@
 
 #include "pricing/pricing.h"
 #include "tests/cross_platform/hard_cases_table.h"
+#include "tests/support/same_bits.h"
 #include "ui/form/number_text.h"
 
 namespace {
@@ -22,13 +23,8 @@ using namespace tavrix::hard_cases;
 
 double Double(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 
-// Every number to the bit; a NaN as any NaN, since which NaN an operation
-// passes on is no platform's promise.
-bool Same(std::uint64_t expected, double actual)
-{
-    const double want = Double(expected);
-    return std::isnan(want) ? std::isnan(actual) : expected == std::bit_cast<std::uint64_t>(actual);
-}
+// Every number to the bit; a NaN as any NaN.
+bool Same(std::uint64_t expected, double actual) { return tavrix::test::SameBitsOrBothNaN(Double(expected), actual); }
 
 std::string Show(double x)
 {

@@ -36,21 +36,27 @@
 
 #include <mpfr.h>
 
+#include "pricing/black_scholes_steps.h"
 #include "pricing/pricing.h"
-#include "tests/pricing_equivalence/search_inputs.h"
+#include "tests/support/mpfr_reference.h"
+#include "tests/support/reference_search.h"
+#include "tests/support/same_bits.h"
+#include "tests/support/search_inputs.h"
 #include "ui/form/number_text.h"
 
 namespace {
 
-namespace inputs = tavrix::testing_inputs;
+namespace inputs = tavrix::test;
+using tavrix::kSearchHighest;
+using tavrix::kSearchLowest;
+using tavrix::kSearchLowestResult;
+using tavrix::test::MpfrFunction;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kMinNormal = std::numeric_limits<double>::min();
 constexpr double kMinSubnormal = std::numeric_limits<double>::denorm_min();
-
-using MpfrFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
 std::uint64_t Bits(double x) { return std::bit_cast<std::uint64_t>(x); }
 
@@ -76,20 +82,10 @@ std::string Decimal(double x)
 // subnormals and overflow included.
 double CorrectlyRounded(MpfrFunction f, double x)
 {
-    const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-    mpfr_set_emin(-1073);  // 2^-1074, the least subnormal, is 0.1b * 2^-1073
-    mpfr_set_emax(1024);
-    mpfr_t a, y;
-    mpfr_init2(a, 53);
-    mpfr_init2(y, 53);
-    mpfr_set_d(a, x, MPFR_RNDN);
-    int inexact = f(y, a, MPFR_RNDN);
-    inexact = mpfr_check_range(y, inexact, MPFR_RNDN);
-    mpfr_subnormalize(y, inexact, MPFR_RNDN);
-    const double result = mpfr_get_d(y, MPFR_RNDN);
-    mpfr_clears(a, y, static_cast<mpfr_ptr>(nullptr));
-    mpfr_set_emin(emin);
-    mpfr_set_emax(emax);
+    mpfr_t scratch;
+    mpfr_init2(scratch, 53);
+    const double result = tavrix::test::CorrectlyRounded(f, x, scratch);
+    mpfr_clear(scratch);
     return result;
 }
 
@@ -125,44 +121,43 @@ double DistanceFromMidpoint(MpfrFunction f, double x, double rounded)
 double ExpDistance(double x) { return DistanceFromMidpoint(mpfr_exp, x, CorrectlyRounded(mpfr_exp, x)); }
 double LogDistance(double x) { return DistanceFromMidpoint(mpfr_log, x, CorrectlyRounded(mpfr_log, x)); }
 
-// The pricer's Exp and Log, which the transcription below must call.
-double PricerExp(double x) { return tavrix::Exp(x); }
-double PricerLog(double x) { return tavrix::Log(x); }
-
 // Which of a pricing's Exp and Log results to replace by a neighbour.
 enum class Nudge { None, Discount, LogMoneyness, Density1, Density2 };
 
-double NudgedIf(bool nudge, double value, double toward) { return nudge ? std::nextafter(value, toward) : value; }
+// The pricer's Exp and Log, with one of them moved by one ulp toward
+// `toward` where `nudged` says: what a C library that rounds that one result
+// otherwise gives.
+struct NudgedFunctions {
+    bool exp = false, log = false;
+    double toward = 0;
+    double Exp(double x) const
+    {
+        const double y = tavrix::Exp(x);
+        return exp ? std::nextafter(y, toward) : y;
+    }
+    double Log(double x) const
+    {
+        const double y = tavrix::Log(x);
+        return log ? std::nextafter(y, toward) : y;
+    }
+};
 
-// CumulativeNormal and the model price written out step for step as the
-// pricer has them, with one Exp or Log result moved by one ulp toward
-// `toward`: what a C library that rounds that one result otherwise gives.
+// CumulativeNormal and the model price, the pricer's own steps, with one Exp
+// or Log result nudged.
 double NormalNudged(double x, bool nudge, double toward)
 {
-    const bool negative = x < 0;
-    if (negative)
-        x = -x;
-    const double k = 1.0 / (1.0 + 0.2316419 * x);
-    const double density = NudgedIf(nudge, PricerExp(-0.5 * x * x), toward) * 0.398942280401;
-    const double poly =
-        ((((1.330274429 * k - 1.821255978) * k + 1.781477937) * k - 0.356563782) * k + 0.31938153) * k;
-    const double upper = 1.0 - density * poly;
-    return negative ? 1.0 - upper : upper;
+    return tavrix::detail::CumulativeNormalWith(NudgedFunctions{nudge, false, toward}, x);
 }
 
 double ModelPriceNudged(const inputs::Input& in, double sigma, Nudge nudge, double toward)
 {
-    const double t = in.days / 365.0;
-    const double r = in.rate / 100;
-    const double logMoneyness = NudgedIf(nudge == Nudge::LogMoneyness, PricerLog(in.spot / in.strike), toward);
-    const double discountedStrike = in.strike / NudgedIf(nudge == Nudge::Discount, PricerExp(r * t), toward);
-    const double v = sigma / 100;
-    const double s = v * std::sqrt(t);
-    const double d1 = (logMoneyness + (r + 0.5 * v * v) * t) / s;
-    const double d2 = d1 - s;
-    const double call = in.spot * NormalNudged(d1, nudge == Nudge::Density1, toward) -
-                        discountedStrike * NormalNudged(d2, nudge == Nudge::Density2, toward);
-    return in.side == inputs::Side::Put ? call + (discountedStrike - in.spot) : call;
+    const NudgedFunctions prepare{nudge == Nudge::Discount, nudge == Nudge::LogMoneyness, toward};
+    const tavrix::VolatilityFreeTerms option =
+        tavrix::detail::VolatilityFreeTermsWith(prepare, in.strike, in.spot, in.days, in.rate);
+    const tavrix::detail::NormalArguments<double> d = tavrix::detail::NormalArgumentsAt(option, sigma);
+    const double call = tavrix::detail::CallPrice(option, NormalNudged(d.d1, nudge == Nudge::Density1, toward),
+                                                  NormalNudged(d.d2, nudge == Nudge::Density2, toward));
+    return in.side == inputs::Side::Put ? tavrix::detail::PutPrice(option, call) : call;
 }
 
 // The C library's, to compare with.
@@ -347,16 +342,17 @@ std::vector<Group<PricingInput>> PricingInputs()
         {"degenerate",
          {{250, 263.95, 0, 20, 0.34},      {250, 263.95, 17, 0, 0.34},     {250, 250, 17, 0, 0},
           {0, 263.95, 17, 20, 0.34},       {250, 0, 17, 20, 0.34},         {250, 263.95, -17, 20, 0.34},
-          {250, 263.95, 17, -20, 0.34},    {-250, 263.95, 17, 20, 0.34},   {250, 263.95, 17, 500, 1e6},
+          {250, 263.95, 17, -20, 0.34},    {-250, 263.95, 17, 20, 0.34},   {250, 263.95, 17, kSearchHighest, 1e6},
           {250, 263.95, kInf, 20, 0.34},   {250, 263.95, 17, kInf, 0.34},  {250, 263.95, 17, 20, -kInf},
           {250, 263.95, 17, kNaN, 0.34},   {kNaN, 263.95, 17, 20, 0.34},   {250, 263.95, 1e-300, 20, 0.34},
-          {250, 263.95, 17, 1e-300, 0.34}, {1e300, 1e-300, 17, 20, 0.34},  {250, 263.95, 17, 0.0003814697265625, 0.34}}},
+          {250, 263.95, 17, 1e-300, 0.34}, {1e300, 1e-300, 17, 20, 0.34},
+          {250, 263.95, 17, kSearchLowestResult, 0.34}}},
     };
     Random random(4);
     std::vector<std::pair<double, PricingInput>> scored;
     for (int i = 0; i < kSample / 4; ++i) {
-        PricingInput in{random.Uniform(1, 1000), 0, std::floor(random.Uniform(1, 1000)), random.Uniform(0, 500),
-                        random.Uniform(-2, 20)};
+        PricingInput in{random.Uniform(1, 1000), 0, std::floor(random.Uniform(1, 1000)),
+                        random.Uniform(kSearchLowest, kSearchHighest), random.Uniform(-2, 20)};
         in.spot = in.strike * random.Uniform(0.5, 2);
         scored.emplace_back(PricingHardness(in), in);
     }
@@ -380,12 +376,6 @@ double Exposure(const inputs::Input& in)
         tavrix::OptionValues values;
         tavrix::PriceOptions(values, in.strike, in.spot, in.days, sigma, in.rate);
         const double model = in.side == inputs::Side::Call ? values.call : values.put;
-        const double written = ModelPriceNudged(in, sigma, Nudge::None, 0);
-        if (!(inputs::SameBits(model, written) || (std::isnan(model) && std::isnan(written)))) {
-            std::fprintf(stderr, "make_hard_cases: its copy of the pricer no longer matches PriceOptions (%s)\n",
-                         inputs::Describe(in).c_str());
-            std::exit(1);
-        }
         if (model != 0 && std::fabs(model) < 1e-12)
             exposure = std::min(exposure, 1.0);
         const bool below = in.marketPrice < model;

@@ -15,12 +15,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/pricing_equivalence/search_inputs.h"
+#include "tests/support/search_inputs.h"
 #include "ui/form/number_text.h"
 
 namespace {
 
-using namespace tavrix::testing_inputs;
+using namespace tavrix::test;
 
 // Which NaN an operation passes on is no platform's promise: every NaN is
 // written as "nan".

@@ -9,15 +9,16 @@
 #include <gtest/gtest.h>
 
 #include "pricing/elementary_detail.h"
-#include "tests/elementary/mpfr_reference.h"
+#include "tests/support/mpfr_reference.h"
+#include "tests/support/same_bits.h"
 
 namespace {
 
-using elementary_test::SameBits;
+using tavrix::test::SameBits;
 
 TEST(ExpAccurate, rounds_correctly_over_its_whole_domain)
 {
-    elementary_test::Reference reference;
+    tavrix::test::MpfrReference reference;
     std::mt19937_64 random(11);
     std::uniform_real_distribution<double> anywhere(-746.0, 710.0);
     std::uniform_real_distribution<double> exponents(-54.0, 0.0);
@@ -35,7 +36,7 @@ TEST(ExpAccurate, rounds_correctly_over_its_whole_domain)
 
 TEST(LogAccurate, rounds_correctly_over_its_whole_domain)
 {
-    elementary_test::Reference reference;
+    tavrix::test::MpfrReference reference;
     std::mt19937_64 random(12);
     for (int i = 0; i < 20'000 / TAVRIX_SWEEP_DIVISOR; ++i) {
         double x = std::bit_cast<double>(random() >> 1);  // positive, NaNs and infinity aside

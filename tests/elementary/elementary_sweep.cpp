@@ -27,20 +27,20 @@ int main(int argc, char** argv)
 
     const auto start = std::chrono::steady_clock::now();
     std::uint64_t total = 0, mismatches = 0;
-    for (const elementary_test::SweepRange& range : elementary_test::kSweepRanges) {
+    for (const tavrix::test::SweepRange& range : tavrix::test::kSweepRanges) {
         const auto rangeCount = static_cast<std::uint64_t>(range.share * static_cast<double>(perRange));
-        std::vector<elementary_test::SweepResult> results(threads);
+        std::vector<tavrix::test::SweepResult> results(threads);
         std::vector<std::thread> workers;
         for (unsigned t = 0; t < threads; ++t)
             workers.emplace_back([&, t] {
                 const std::uint64_t share = rangeCount / threads + (t < rangeCount % threads ? 1 : 0);
-                results[t] = elementary_test::Sweep(range, seed * 1000 + t, share);
+                results[t] = tavrix::test::Sweep(range, seed * 1000 + t, share);
             });
         for (std::thread& w : workers)
             w.join();
         std::uint64_t count = 0, bad = 0;
         std::string first;
-        for (const elementary_test::SweepResult& r : results) {
+        for (const tavrix::test::SweepResult& r : results) {
             count += r.count;
             bad += r.mismatches;
             if (first.empty())

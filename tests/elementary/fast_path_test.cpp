@@ -120,7 +120,7 @@ TEST(ExpFastPath, per_lane_results_are_those_of_exp)
                 ++refusedInDomain;
         }
     }
-    EXPECT_LT(refusedInDomain, 50);  // of about 177,000 in the domain; one in 40,000 expected
+    EXPECT_LT(refusedInDomain, 50);  // of about 177,000 in the domain; one in 67,000 expected
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "pricing/elementary_functions.h"
-#include "tests/elementary/mpfr_reference.h"
+#include "tests/support/mpfr_reference.h"
+#include "tests/support/same_bits.h"
 
 namespace {
 
-using elementary_test::SameBits;
+using tavrix::test::SameBits;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -43,7 +44,7 @@ TEST(Exp, rounds_known_hard_cases_and_their_neighbours_correctly)
         {-0x1.71e0b869b5e79p+2, "0 1^52", 0x1.951c6dc5d24e2p-9},
         {-0x1.02393d5976769p+1, "1 0^53", 0x1.1064b2c103ddbp-3},
     };
-    elementary_test::Reference reference;
+    tavrix::test::MpfrReference reference;
     for (const HardCase& c : cases) {
         EXPECT_TRUE(SameBits(c.expected, tavrix::Exp(c.x))) << std::hexfloat << c.x << " (" << c.bits << ")";
         for (double x : Around(c.x, 256))
@@ -64,7 +65,7 @@ TEST(Log, rounds_known_hard_cases_and_their_neighbours_correctly)
         {0x1.07f1480a9becap-1, "a fast path alone rounds it up", -0x1.533f6ec279609p-1},
         {0x1.00398d7e0a0c5p+0, "the fast path alone rounds it up", 0x1.cc3836cf83547p-11},
     };
-    elementary_test::Reference reference;
+    tavrix::test::MpfrReference reference;
     for (const HardCase& c : cases) {
         EXPECT_TRUE(SameBits(c.expected, tavrix::Log(c.x))) << std::hexfloat << c.x << " (" << c.bits << ")";
         for (double x : Around(c.x, 256))

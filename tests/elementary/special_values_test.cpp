@@ -10,21 +10,16 @@
 #include <gtest/gtest.h>
 
 #include "pricing/elementary_functions.h"
-#include "tests/elementary/mpfr_reference.h"
+#include "tests/support/expect_same_double.h"
+#include "tests/support/mpfr_reference.h"
 
 namespace {
-
-using elementary_test::SameResult;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kMinNormal = std::numeric_limits<double>::min();
 constexpr double kMinSubnormal = std::numeric_limits<double>::denorm_min();
-
-#define EXPECT_SAME_DOUBLE(expected, actual)                                                                  \
-    EXPECT_TRUE(SameResult((expected), (actual))) << "expected " << std::hexfloat << (expected) << ", got " \
-                                                  << (actual) << std::defaultfloat
 
 struct Case {
     double x;
@@ -73,7 +68,7 @@ std::vector<double> Around(double x, int count)
 
 TEST(Exp, matches_mpfr_around_the_overflow_and_underflow_thresholds)
 {
-    elementary_test::Reference reference;
+    tavrix::test::MpfrReference reference;
     const double edges[] = {
         0x1.62e42fefa39efp+9,   // largest x with a finite e^x
         -0x1.6232bdd7abcd2p+9,  // e^x = 2^-1022 (the least normal)
@@ -93,7 +88,7 @@ TEST(Exp, matches_mpfr_around_the_overflow_and_underflow_thresholds)
 
 TEST(Exp, matches_mpfr_near_zero)
 {
-    elementary_test::Reference reference;
+    tavrix::test::MpfrReference reference;
     for (int e = -60; e <= 0; ++e)
         for (double sign : {1.0, -1.0})
             for (double x : Around(sign * std::ldexp(1.0, e), 8))
@@ -102,7 +97,7 @@ TEST(Exp, matches_mpfr_near_zero)
 
 TEST(Log, matches_mpfr_on_subnormals_extremes_and_powers_of_two)
 {
-    elementary_test::Reference reference;
+    tavrix::test::MpfrReference reference;
     std::vector<double> xs;
     for (double x : {kMinSubnormal, 3 * kMinSubnormal, kMinNormal / 3, kMinNormal, kMax})
         for (double y : Around(x, 8))
@@ -115,7 +110,7 @@ TEST(Log, matches_mpfr_on_subnormals_extremes_and_powers_of_two)
 
 TEST(Log, matches_mpfr_within_a_thousand_units_of_one)
 {
-    elementary_test::Reference reference;
+    tavrix::test::MpfrReference reference;
     for (double x : Around(1.0, 1000))
         EXPECT_SAME_DOUBLE(reference.Log(x), tavrix::Log(x)) << "Log(" << std::hexfloat << x << ")";
     // The first neighbours, written out: log(1 + 2^-52) and log(1 - 2^-53).

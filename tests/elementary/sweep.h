@@ -11,9 +11,10 @@
 #include <string>
 
 #include "pricing/elementary_functions.h"
-#include "tests/elementary/mpfr_reference.h"
+#include "tests/support/mpfr_reference.h"
+#include "tests/support/same_bits.h"
 
-namespace elementary_test {
+namespace tavrix::test {
 
 enum class Function { Exp, Log };
 
@@ -67,7 +68,7 @@ struct SweepResult {
 // from a generator seeded with seed.
 inline SweepResult Sweep(const SweepRange& range, std::uint64_t seed, std::uint64_t count)
 {
-    Reference reference;
+    MpfrReference reference;
     std::mt19937_64 random(seed);
     SweepResult result;
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -76,7 +77,7 @@ inline SweepResult Sweep(const SweepRange& range, std::uint64_t seed, std::uint6
         const double got = exp ? tavrix::Exp(x) : tavrix::Log(x);
         const double want = exp ? reference.Exp(x) : reference.Log(x);
         ++result.count;
-        if (!SameResult(got, want)) {
+        if (!SameBitsOrBothNaN(got, want)) {
             if (result.mismatches++ == 0) {
                 char text[160];
                 std::snprintf(text, sizeof text, "%s(%a) = %a, MPFR %a", exp ? "Exp" : "Log", x, got, want);
@@ -87,4 +88,4 @@ inline SweepResult Sweep(const SweepRange& range, std::uint64_t seed, std::uint6
     return result;
 }
 
-}  // namespace elementary_test
+}  // namespace tavrix::test

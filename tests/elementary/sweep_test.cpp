@@ -9,8 +9,8 @@
 
 namespace {
 
-using elementary_test::kSweepRanges;
-using elementary_test::SweepRange;
+using tavrix::test::kSweepRanges;
+using tavrix::test::SweepRange;
 
 constexpr std::uint64_t kArgumentsPerRange = 4'000'000 / TAVRIX_SWEEP_DIVISOR;
 
@@ -19,7 +19,7 @@ class Sweep : public testing::TestWithParam<SweepRange> {};
 TEST_P(Sweep, every_result_is_the_correctly_rounded_one)
 {
     const auto count = static_cast<std::uint64_t>(GetParam().share * kArgumentsPerRange);
-    const elementary_test::SweepResult result = elementary_test::Sweep(GetParam(), 20240601, count);
+    const tavrix::test::SweepResult result = tavrix::test::Sweep(GetParam(), 20240601, count);
     EXPECT_EQ(result.count, count);
     EXPECT_EQ(result.mismatches, 0u) << "first: " << result.firstMismatch;
 }

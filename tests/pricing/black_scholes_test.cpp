@@ -1,11 +1,16 @@
-#include <bit>
+// The pricer's values: the cumulative normal's known values and rounding,
+// the textbook and the calculator's default options, the grouping of the
+// put, and degenerate inputs.
+
 #include <cmath>
-#include <cstdint>
 #include <limits>
+#include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "pricing/black_scholes.h"
+#include "tests/support/expect_same_double.h"
 
 namespace {
 
@@ -15,11 +20,6 @@ using tavrix::PriceOptions;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// Doubles must match to the last bit, not within a tolerance.
-#define EXPECT_SAME_DOUBLE(expected, actual) \
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(double(expected)), std::bit_cast<std::uint64_t>(double(actual))) \
-        << "expected " << (expected) << ", got " << (actual)
 
 OptionValues Price(double strike, double spot, double days, double vol, double rate)
 {
@@ -112,64 +112,47 @@ TEST(PriceOptions, put_comes_from_parity_grouped_with_the_discounted_strike_firs
     EXPECT_SAME_DOUBLE(58.45580935508677, v.put);
 }
 
-TEST(PriceOptions, zero_days_give_intrinsic_values)
+// Degenerate inputs: zero days or volatility (intrinsic values, discounted
+// when time is left), strike or spot 0, negative days, and the cases where
+// ln(S/K) + rT is exactly 0 with nothing to divide it by (NaN).
+struct DegenerateCase {
+    const char* name;
+    double strike, spot, days, volatility, rate;
+    double d1, d2, call, put;  // to the bit; NaN for any NaN
+};
+
+std::ostream& operator<<(std::ostream& os, const DegenerateCase& c) { return os << c.name; }
+
+class DegenerateInputs : public testing::TestWithParam<DegenerateCase> {};
+
+TEST_P(DegenerateInputs, give_exactly_these_values)
 {
-    const OptionValues inTheMoney = Price(250, 263.95, 0, 20, 0.34);
-    EXPECT_EQ(kInf, inTheMoney.d1);
-    EXPECT_EQ(kInf, inTheMoney.d2);
-    EXPECT_SAME_DOUBLE(263.95 - 250.0, inTheMoney.call);
-    EXPECT_SAME_DOUBLE(0.0, inTheMoney.put);
-
-    const OptionValues outOfTheMoney = Price(250, 240, 0, 20, 0.34);
-    EXPECT_EQ(-kInf, outOfTheMoney.d1);
-    EXPECT_EQ(-kInf, outOfTheMoney.d2);
-    EXPECT_SAME_DOUBLE(0.0, outOfTheMoney.call);
-    EXPECT_SAME_DOUBLE(10.0, outOfTheMoney.put);
-
-    const OptionValues atTheMoney = Price(250, 250, 0, 20, 0.34);
-    EXPECT_TRUE(std::isnan(atTheMoney.d1));
-    EXPECT_TRUE(std::isnan(atTheMoney.call));
-    EXPECT_TRUE(std::isnan(atTheMoney.put));
+    const DegenerateCase& c = GetParam();
+    const OptionValues v = Price(c.strike, c.spot, c.days, c.volatility, c.rate);
+    EXPECT_SAME_DOUBLE(c.d1, v.d1);
+    EXPECT_SAME_DOUBLE(c.d2, v.d2);
+    EXPECT_SAME_DOUBLE(c.call, v.call);
+    EXPECT_SAME_DOUBLE(c.put, v.put);
 }
 
-TEST(PriceOptions, zero_volatility_gives_discounted_intrinsic_values)
-{
-    const double discountedStrike = 250 / std::exp(0.0034 * (17 / 365.0));
+// The strike discounted over 17 days at 0.34 %.
+const double kDiscountedStrike = 250 / std::exp(0.0034 * (17 / 365.0));
 
-    const OptionValues call = Price(250, 263.95, 17, 0, 0.34);
-    EXPECT_EQ(kInf, call.d1);
-    EXPECT_SAME_DOUBLE(263.95 - discountedStrike, call.call);
-    EXPECT_SAME_DOUBLE(0.0, call.put);
-
-    const OptionValues put = Price(250, 240, 17, 0, 0.34);
-    EXPECT_EQ(-kInf, put.d1);
-    EXPECT_SAME_DOUBLE(0.0, put.call);
-    EXPECT_SAME_DOUBLE(discountedStrike - 240, put.put);
-
-    // ln(S/K) + rT exactly zero: spot equal to strike at a zero rate.
-    const OptionValues balanced = Price(250, 250, 17, 0, 0);
-    EXPECT_TRUE(std::isnan(balanced.d1));
-    EXPECT_TRUE(std::isnan(balanced.call));
-}
-
-TEST(PriceOptions, zero_strike_and_zero_spot)
-{
-    const OptionValues noStrike = Price(0, 263.95, 17, 20, 0.34);
-    EXPECT_SAME_DOUBLE(263.95, noStrike.call);
-    EXPECT_SAME_DOUBLE(0.0, noStrike.put);
-
-    const OptionValues noSpot = Price(250, 0, 17, 20, 0.34);
-    EXPECT_SAME_DOUBLE(0.0, noSpot.call);
-    EXPECT_SAME_DOUBLE(250 / std::exp(0.0034 * (17 / 365.0)), noSpot.put);
-}
-
-TEST(PriceOptions, negative_days_make_every_result_nan)
-{
-    const OptionValues v = Price(250, 263.95, -1, 20, 0.34);
-    EXPECT_TRUE(std::isnan(v.d1));
-    EXPECT_TRUE(std::isnan(v.d2));
-    EXPECT_TRUE(std::isnan(v.call));
-    EXPECT_TRUE(std::isnan(v.put));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, DegenerateInputs,
+    testing::Values(
+        // At zero days the discount factor is exactly 1.
+        DegenerateCase{"zero_days_in_the_money", 250, 263.95, 0, 20, 0.34, kInf, kInf, 263.95 - 250.0, 0.0},
+        DegenerateCase{"zero_days_out_of_the_money", 250, 240, 0, 20, 0.34, -kInf, -kInf, 0.0, 10.0},
+        DegenerateCase{"zero_days_at_the_money", 250, 250, 0, 20, 0.34, kNaN, kNaN, kNaN, kNaN},
+        DegenerateCase{"zero_volatility_call_in_the_money", 250, 263.95, 17, 0, 0.34, kInf, kInf,
+                       263.95 - kDiscountedStrike, 0.0},
+        DegenerateCase{"zero_volatility_put_in_the_money", 250, 240, 17, 0, 0.34, -kInf, -kInf, 0.0,
+                       kDiscountedStrike - 240},
+        DegenerateCase{"zero_volatility_spot_at_strike_zero_rate", 250, 250, 17, 0, 0, kNaN, kNaN, kNaN, kNaN},
+        DegenerateCase{"zero_strike", 0, 263.95, 17, 20, 0.34, kInf, kInf, 263.95, 0.0},
+        DegenerateCase{"zero_spot", 250, 0, 17, 20, 0.34, -kInf, -kInf, 0.0, kDiscountedStrike},
+        DegenerateCase{"negative_days", 250, 263.95, -1, 20, 0.34, kNaN, kNaN, kNaN, kNaN}),
+    [](const testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,15 +1,21 @@
-#include <bit>
-#include <cstdint>
-#include <limits>
+// The search's known results: the calculator's defaults, ties with the
+// model price, both ends of the bracket, and options out of the money
+// priced at nothing, where rounding noise steers it.
+
 #include <ostream>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "pricing/implied_volatility.h"
+#include "tests/support/expect_same_double.h"
+#include "tests/support/search_inputs.h"
 
 namespace {
 
-enum class Kind { Call, Put };
+using tavrix::test::Input;
+using tavrix::test::kNaN;
+using Kind = tavrix::test::Side;
 
 struct SearchCase {
     const char* name;
@@ -25,16 +31,15 @@ class ImpliedVolatilitySearch : public testing::TestWithParam<SearchCase> {};
 TEST_P(ImpliedVolatilitySearch, finds_exactly_the_expected_volatility)
 {
     const SearchCase& c = GetParam();
-    const double got = c.kind == Kind::Call
-                           ? tavrix::ImpliedVolatilityCall(c.strike, c.spot, c.days, c.marketPrice, c.rate)
-                           : tavrix::ImpliedVolatilityPut(c.strike, c.spot, c.days, c.marketPrice, c.rate);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(c.expected), std::bit_cast<std::uint64_t>(got))
-        << "expected " << c.expected << ", got " << got;
+    const Input in{c.kind, c.strike, c.spot, c.days, c.marketPrice, c.rate};
+    EXPECT_SAME_DOUBLE(c.expected, tavrix::test::Search(in));
 }
 
-constexpr double kLowLimit = 0.0003814697265625;     // 100 / 2^18
-constexpr double kHighLimit = 499.99961853027344;    // 500 - 400 / 2^20
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// A market price the model cannot reach ends the search at one of these.
+constexpr double kLowLimit = tavrix::kSearchLowestResult;
+constexpr double kHighLimit = tavrix::kSearchHighestResult;
+static_assert(kLowLimit == 0.0003814697265625);  // 100 / 2^18
+static_assert(kHighLimit == 499.99961853027344);  // 500 - 400 / 2^20
 
 // The defaults of the calculator are strike 250, spot 263.95, 17 days and a
 // rate of 0.34 %.

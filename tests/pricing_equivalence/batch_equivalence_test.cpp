@@ -13,11 +13,13 @@
 
 #include "pricing/batch_variants.h"
 #include "pricing/pricing.h"
-#include "tests/pricing_equivalence/search_inputs.h"
+#include "tests/support/reference_search.h"
+#include "tests/support/same_bits.h"
+#include "tests/support/search_inputs.h"
 
 namespace {
 
-using namespace tavrix::testing_inputs;
+using namespace tavrix::test;
 using tavrix::ImpliedVolatilityRequest;
 
 constexpr int kInputs = 200'000;
@@ -144,15 +146,15 @@ TEST(BatchSearchInputs, cover_ties_both_limits_and_groups_of_mixed_length)
     std::vector<int> steps(e.inputs.size());
     for (std::size_t i = 0; i < e.inputs.size(); ++i) {
         const double result = SearchPricingEveryStep(e.inputs[i], ties, steps[i]);
-        low += result == kLowLimit;
-        high += result == kHighLimit;
+        low += result == tavrix::kSearchLowestResult;
+        high += result == tavrix::kSearchHighestResult;
         puts += e.requests[i].put;
     }
     for (std::size_t first = 0; first + kLanes <= steps.size(); first += kLanes) {
         bool shorter = false, longer = false;
         for (std::size_t i = first; i < first + kLanes; ++i) {
-            shorter |= steps[i] == 18;
-            longer |= steps[i] == 20;
+            shorter |= steps[i] == tavrix::kSearchStepsDown;
+            longer |= steps[i] == tavrix::kSearchStepsUp;
         }
         mixedGroups += shorter && longer;
     }

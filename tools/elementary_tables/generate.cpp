@@ -5,9 +5,10 @@
 //   elementary_tables_generator            prints the header
 //   elementary_tables_generator --check F  exits 1 unless F is what it prints
 //
-// Besides the values, it checks the properties the error bounds in exp.cpp
-// and log.cpp rely on (bits of each split constant, the size of the reduced
-// argument of Log in every interval) and stops if one fails.
+// Besides the values, it checks the properties the error bounds of Exp's
+// fast path (pricing/exp_fast_path.h) and of Log (pricing/log.cpp) rely on
+// (bits of each split constant, the size of the reduced argument of Log in
+// every interval) and stops if one fails.
 
 #include <cinttypes>
 #include <cmath>

@@ -1,10 +1,12 @@
 #pragma once
 
-// Generated inputs of the implied-volatility search, and the search written
-// out step by step, shared by the tests that hold faster forms of the search
-// to the scalar one and by the benchmark that does the same on more inputs.
+// Generated inputs of the implied-volatility search, from a fixed seed and
+// the same on every platform: realistic options, ties with a model price,
+// near-zero volatilities, options out of the money priced at nothing, and
+// degenerate inputs. Shared by the tests that hold faster forms of the
+// search to the scalar one, the programs that compare platforms, and the
+// benchmarks that do the same on more inputs.
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -14,12 +16,10 @@
 
 #include "pricing/pricing.h"
 
-namespace tavrix::testing_inputs {
+namespace tavrix::test {
 
 enum class Side { Call, Put };
 
-constexpr double kLowLimit = 0.0003814697265625;   // 100 / 2^18
-constexpr double kHighLimit = 499.99961853027344;  // 500 - 400 / 2^20
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -35,56 +35,6 @@ inline std::string Describe(const Input& in)
     os << (in.side == Side::Call ? "call" : "put") << " strike " << in.strike << " spot " << in.spot << " days "
        << in.days << " price " << in.marketPrice << " rate " << in.rate;
     return os.str();
-}
-
-inline bool SameBits(double a, double b)
-{
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-// The bisection on its own: the model price at each guess comes from
-// modelAt(sigma). First guess 100 in [0, 500]; a market price below the model
-// price lowers the upper bound, anything else (ties and NaN among it) raises
-// the lower one; it stops once the new bracket is narrower than 0.001 and
-// returns that bracket's midpoint. Copies of the search that price another
-// way (on the C library's functions, with a result nudged by one ulp) share
-// it, so that they differ from the real search only in their pricing.
-template <class ModelAt>
-double Bisect(double marketPrice, ModelAt&& modelAt)
-{
-    double lo = 0, hi = 500, sigma = 100;
-    for (;;) {
-        const double model = modelAt(sigma);
-        double width;
-        if (marketPrice < model) {
-            hi = sigma;
-            width = std::fabs(sigma - lo);
-            sigma = (sigma + lo) * 0.5;
-        } else {
-            lo = sigma;
-            width = std::fabs(sigma - hi);
-            sigma = (sigma + hi) * 0.5;
-        }
-        if (width < 0.001)
-            return sigma;
-    }
-}
-
-// The bisection as written out before the hoisting: PriceOptions with all
-// five inputs at every step. Counts the steps whose model price equals the
-// market price, so that a test can show its ties are real, and the steps.
-inline double SearchPricingEveryStep(const Input& in, int& ties, int& steps)
-{
-    steps = 0;
-    return Bisect(in.marketPrice, [&](double sigma) {
-        OptionValues values;
-        PriceOptions(values, in.strike, in.spot, in.days, sigma, in.rate);
-        ++steps;
-        const double model = in.side == Side::Call ? values.call : values.put;
-        if (in.marketPrice == model)
-            ++ties;
-        return model;
-    });
 }
 
 inline double Search(const Input& in)
@@ -135,7 +85,7 @@ private:
     Input Realistic(Side side)
     {
         Input in = Option(side);
-        in.marketPrice = ModelPrice(side, in.strike, in.spot, in.days, Uniform(0, 500), in.rate);
+        in.marketPrice = ModelPrice(side, in.strike, in.spot, in.days, Uniform(kSearchLowest, kSearchHighest), in.rate);
         return in;
     }
 
@@ -144,12 +94,14 @@ private:
     Input Tie(Side side)
     {
         Input in = Option(side);
-        double sigma = 100;
-        if (const int depth = Below(20); depth > 0) {
-            if (Below(2) == 0 && depth <= 17)
-                sigma = 100 * (2 * Below(1 << (depth - 1)) + 1) / std::ldexp(1, depth);
-            else
-                sigma = 100 + 400 * (2 * Below(1 << (depth - 1)) + 1) / std::ldexp(1, depth);
+        // After `depth` steps the bracket is 1 / 2^depth of the first step's:
+        // [kSearchLowest, kSearchFirstGuess] or [kSearchFirstGuess, kSearchHighest].
+        double sigma = kSearchFirstGuess;
+        if (const int depth = Below(kSearchStepsUp); depth > 0) {
+            const bool below = Below(2) == 0 && depth < kSearchStepsDown;
+            const double share = (2 * Below(1 << (depth - 1)) + 1) / std::ldexp(1, depth);
+            sigma = below ? kSearchLowest + (kSearchFirstGuess - kSearchLowest) * share
+                          : kSearchFirstGuess + (kSearchHighest - kSearchFirstGuess) * share;
         }
         in.marketPrice = ModelPrice(side, in.strike, in.spot, in.days, sigma, in.rate);
         return in;
@@ -201,4 +153,4 @@ private:
     std::mt19937_64 bits_{20260518};
 };
 
-}  // namespace tavrix::testing_inputs
+}  // namespace tavrix::test
