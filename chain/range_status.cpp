@@ -12,7 +12,7 @@ namespace tavrix::chain {
 
 BracketValues ValuesAtBracketEnds(const ImpliedVolatilityRequest& q)
 {
-    const PricingInvariants option = PrepareOptions(q.strike, q.spot, q.days, q.ratePercent);
+    const VolatilityFreeTerms option = VolatilityFreeTermsOf(q.strike, q.spot, q.days, q.ratePercent);
     BracketValues ends;
     PriceOptions(ends.lowest, option, kSearchLowest);
     PriceOptions(ends.highest, option, kSearchHighest);
