@@ -1,0 +1,209 @@
+// tavrix._tavrix: the pricing library on NumPy arrays. The Python layer in
+// tavrix/__init__.py checks and broadcasts the arguments and hands over
+// arrays of one shape; this side checks that they are what it reads, lets go
+// of the interpreter and does the work on threads.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "python/option_kind.h"
+#include "python/strided_arrays.h"
+#include "tavrix/tavrix.h"
+#include "ui/form/number_text.h"
+
+namespace py = pybind11;
+
+namespace tavrix::python {
+
+namespace {
+
+using Doubles = py::array_t<double, 0>;
+using Flags = py::array_t<bool, 0>;
+
+// The layout of arrays that must have the output's shape and the element
+// type given for each; a mismatch here is a fault of the Python layer.
+template <std::size_t N>
+StridedArrays<N> Layout(const py::array& out, const std::array<py::array, N>& inputs,
+                        const std::array<bool, N>& isFlag)
+{
+    StridedArrays<N> arrays;
+    arrays.shape.assign(out.shape(), out.shape() + out.ndim());
+    for (std::size_t k = 0; k < N; ++k) {
+        const py::array& input = inputs[k];
+        const bool typed = isFlag[k] ? py::isinstance<Flags>(input) : py::isinstance<Doubles>(input);
+        if (!typed || input.ndim() != out.ndim() ||
+            !std::equal(arrays.shape.begin(), arrays.shape.end(), input.shape()))
+            throw py::value_error("input " + std::to_string(k) + " does not match the output's shape and type");
+        arrays.data[k] = static_cast<const std::byte*>(input.data());
+        arrays.strides[k].assign(input.strides(), input.strides() + input.ndim());
+    }
+    return arrays;
+}
+
+double* OutputOf(py::array& out)
+{
+    if (!py::isinstance<py::array_t<double, py::array::c_style>>(out))
+        throw py::value_error("the output must be a C-contiguous float64 array");
+    return static_cast<double*>(out.mutable_data());
+}
+
+// Positions of the inputs of both functions below.
+enum Input : std::size_t { kIsCall, kFirst, kSpot, kStrike, kRate, kDays, kInputCount };
+constexpr std::array<bool, kInputCount> kIsFlag = {true, false, false, false, false, false};
+
+void SolveImpliedVolatilities(py::array out, py::array isCall, py::array price, py::array spot, py::array strike,
+                              py::array rate, py::array days, unsigned threads)
+{
+    const auto arrays = Layout<kInputCount>(out, {isCall, price, spot, strike, rate, days}, kIsFlag);
+    double* results = OutputOf(out);
+    py::gil_scoped_release release;
+    ForEachBlock(arrays.Size(), threads, [&](std::size_t first, std::size_t count) {
+        std::array<ImpliedVolatilityRequest, kBlockSize> requests;
+        StridedCursor<kInputCount> at(arrays, first);
+        for (std::size_t i = 0;; at.Next()) {
+            requests[i] = {.strike = at.Read<double>(kStrike),
+                           .spot = at.Read<double>(kSpot),
+                           .days = at.Read<double>(kDays),
+                           .marketPrice = at.Read<double>(kFirst),
+                           .ratePercent = at.Read<double>(kRate),
+                           .put = !at.Read<bool>(kIsCall)};
+            if (++i == count)
+                break;
+        }
+        ImpliedVolatilities(std::span(requests).first(count), std::span(results + first, count));
+    });
+}
+
+void PriceAll(py::array out, py::array isCall, py::array volatility, py::array spot, py::array strike,
+              py::array rate, py::array days, unsigned threads)
+{
+    const auto arrays = Layout<kInputCount>(out, {isCall, volatility, spot, strike, rate, days}, kIsFlag);
+    double* results = OutputOf(out);
+    py::gil_scoped_release release;
+    ForEachBlock(arrays.Size(), threads, [&](std::size_t first, std::size_t count) {
+        StridedCursor<kInputCount> at(arrays, first);
+        for (std::size_t i = 0;; at.Next()) {
+            OptionValues values;
+            PriceOptions(values, at.Read<double>(kStrike), at.Read<double>(kSpot), at.Read<double>(kDays),
+                         at.Read<double>(kFirst), at.Read<double>(kRate));
+            results[first + i] = at.Read<bool>(kIsCall) ? values.call : values.put;
+            if (++i == count)
+                break;
+        }
+    });
+}
+
+// The kind an element of NumPy's fixed-width text names: `units` code units
+// of `unitSize` bytes (4 for unicode, 1 for bytes), padded with NULs at the
+// end.
+std::optional<bool> KindOfFixedText(const std::byte* item, std::size_t units, std::size_t unitSize)
+{
+    const auto unit = [&](std::size_t i) -> char32_t {
+        if (unitSize == 1)
+            return static_cast<unsigned char>(item[i]);
+        char32_t codePoint;
+        std::memcpy(&codePoint, item + i * unitSize, sizeof codePoint);
+        return codePoint;
+    };
+    std::size_t length = units;
+    while (length > 0 && unit(length - 1) == 0)
+        --length;
+    std::array<char32_t, 4> letters{};
+    if (length > letters.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < length; ++i)
+        letters[i] = unit(i);
+    return IsCallNamed(letters.data(), length);
+}
+
+// What IsCallNamed makes of every element of an array of text (NumPy's
+// unicode or bytes, or objects): the flags, and the flat position of the
+// first element that names no kind, with whether it was text at all (-1
+// when every one names a kind). Objects are read with the interpreter held.
+std::tuple<Flags, std::ptrdiff_t, bool> ReadKinds(const py::array& kinds)
+{
+    const char type = kinds.dtype().kind();
+    if (type != 'U' && type != 'S' && type != 'O')
+        throw py::type_error("kinds must be an array of text");
+    StridedArrays<1> arrays;
+    arrays.shape.assign(kinds.shape(), kinds.shape() + kinds.ndim());
+    arrays.data[0] = static_cast<const std::byte*>(kinds.data());
+    arrays.strides[0].assign(kinds.strides(), kinds.strides() + kinds.ndim());
+    const std::size_t size = arrays.Size();
+    const auto itemSize = static_cast<std::size_t>(kinds.itemsize());
+
+    Flags flags(std::vector<py::ssize_t>(arrays.shape.begin(), arrays.shape.end()));
+    bool* isCall = flags.mutable_data();
+    if (size == 0)
+        return {flags, -1, true};
+    StridedCursor<1> at(arrays, 0);
+    for (std::size_t i = 0;; at.Next()) {
+        std::optional<bool> kind;
+        if (type == 'O') {
+            PyObject* item = at.Read<PyObject*>(0);
+            if (!PyUnicode_Check(item))
+                return {flags, static_cast<std::ptrdiff_t>(i), false};
+            Py_ssize_t length = 0;
+            const char* text = PyUnicode_AsUTF8AndSize(item, &length);
+            if (text == nullptr)
+                throw py::error_already_set();
+            kind = IsCallNamed(std::string_view(text, static_cast<std::size_t>(length)));
+        } else {
+            kind = KindOfFixedText(at.At(0), type == 'U' ? itemSize / 4 : itemSize, type == 'U' ? 4 : 1);
+        }
+        if (!kind)
+            return {flags, static_cast<std::ptrdiff_t>(i), true};
+        isCall[i] = *kind;
+        if (++i == size)
+            break;
+    }
+    return {flags, -1, true};
+}
+
+// The calculator's text of every volatility, in the order of a C-contiguous
+// array of their shape.
+py::list FormatPercents(const py::array& volatilities)
+{
+    if (!py::isinstance<Doubles>(volatilities))
+        throw py::value_error("the volatilities must be a float64 array");
+    StridedArrays<1> arrays;
+    arrays.shape.assign(volatilities.shape(), volatilities.shape() + volatilities.ndim());
+    arrays.data[0] = static_cast<const std::byte*>(volatilities.data());
+    arrays.strides[0].assign(volatilities.strides(), volatilities.strides() + volatilities.ndim());
+    const std::size_t size = arrays.Size();
+    py::list texts(size);
+    if (size == 0)
+        return texts;
+    StridedCursor<1> at(arrays, 0);
+    for (std::size_t i = 0;; at.Next()) {
+        texts[i] = py::str(WritePercent(at.Read<double>(0)));
+        if (++i == size)
+            break;
+    }
+    return texts;
+}
+
+}  // namespace
+
+}  // namespace tavrix::python
+
+PYBIND11_MODULE(_tavrix, module)
+{
+    using namespace tavrix::python;
+    module.doc() = "Tavrix's pricing library on NumPy arrays; use it through the package tavrix.";
+    module.attr("__version__") = TAVRIX_VERSION;
+    module.def("implied_volatilities", &SolveImpliedVolatilities, py::arg("out"), py::arg("is_call"),
+               py::arg("price"), py::arg("spot"), py::arg("strike"), py::arg("rate"), py::arg("days"),
+               py::arg("threads"));
+    module.def("prices", &PriceAll, py::arg("out"), py::arg("is_call"), py::arg("volatility"), py::arg("spot"),
+               py::arg("strike"), py::arg("rate"), py::arg("days"), py::arg("threads"));
+    module.def("read_kinds", &ReadKinds, py::arg("kinds"));
+    module.def("format_percents", &FormatPercents, py::arg("volatilities"));
+}
