@@ -3,6 +3,7 @@ float or integer dtype, any layout, 0-d and empty arrays, kinds as text or
 flags, and errors that name the argument."""
 
 import ast
+import doctest
 import inspect
 import pathlib
 
@@ -222,3 +223,8 @@ def test_stub_and_docstrings_match_the_functions():
         # Every docstring gives the units.
         assert "percent" in function.__doc__ and "calendar days" in function.__doc__, name
     assert "percent" in tavrix.__doc__ and "calendar days" in tavrix.__doc__
+
+
+def test_the_manuals_examples_give_what_they_show():
+    failed, attempted = doctest.testmod(tavrix)
+    assert attempted > 0 and failed == 0
