@@ -5,9 +5,10 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,22 @@ namespace {
 using Doubles = py::array_t<double, 0>;
 using Flags = py::array_t<bool, 0>;
 
+// Where an array's elements lie, as StridedArrays keeps it.
+template <std::size_t N>
+void Take(StridedArrays<N>& arrays, std::size_t k, const py::array& array)
+{
+    arrays.data[k] = static_cast<const std::byte*>(array.data());
+    arrays.strides[k].assign(array.strides(), array.strides() + array.ndim());
+}
+
+StridedArrays<1> LayoutOf(const py::array& array)
+{
+    StridedArrays<1> arrays;
+    arrays.shape.assign(array.shape(), array.shape() + array.ndim());
+    Take(arrays, 0, array);
+    return arrays;
+}
+
 // The layout of arrays that must have the output's shape and the element
 // type given for each; a mismatch here is a fault of the Python layer.
 template <std::size_t N>
@@ -41,8 +58,7 @@ StridedArrays<N> Layout(const py::array& out, const std::array<py::array, N>& in
         if (!typed || input.ndim() != out.ndim() ||
             !std::equal(arrays.shape.begin(), arrays.shape.end(), input.shape()))
             throw py::value_error("input " + std::to_string(k) + " does not match the output's shape and type");
-        arrays.data[k] = static_cast<const std::byte*>(input.data());
-        arrays.strides[k].assign(input.strides(), input.strides() + input.ndim());
+        Take(arrays, k, input);
     }
     return arrays;
 }
@@ -58,6 +74,10 @@ double* OutputOf(py::array& out)
 enum Input : std::size_t { kIsCall, kFirst, kSpot, kStrike, kRate, kDays, kInputCount };
 constexpr std::array<bool, kInputCount> kIsFlag = {true, false, false, false, false, false};
 
+// NumPy's booleans are bytes, and any byte but 0 is true: a view of other
+// bytes as booleans holds more than 0 and 1.
+bool IsCall(const StridedCursor<kInputCount>& at) { return at.Read<unsigned char>(kIsCall) != 0; }
+
 void SolveImpliedVolatilities(py::array out, py::array isCall, py::array price, py::array spot, py::array strike,
                               py::array rate, py::array days, unsigned threads)
 {
@@ -66,17 +86,14 @@ void SolveImpliedVolatilities(py::array out, py::array isCall, py::array price, 
     py::gil_scoped_release release;
     ForEachBlock(arrays.Size(), threads, [&](std::size_t first, std::size_t count) {
         std::array<ImpliedVolatilityRequest, kBlockSize> requests;
-        StridedCursor<kInputCount> at(arrays, first);
-        for (std::size_t i = 0;; at.Next()) {
+        ForEachElement(arrays, first, count, [&](std::size_t i, const StridedCursor<kInputCount>& at) {
             requests[i] = {.strike = at.Read<double>(kStrike),
                            .spot = at.Read<double>(kSpot),
                            .days = at.Read<double>(kDays),
                            .marketPrice = at.Read<double>(kFirst),
                            .ratePercent = at.Read<double>(kRate),
-                           .put = !at.Read<bool>(kIsCall)};
-            if (++i == count)
-                break;
-        }
+                           .put = !IsCall(at)};
+        });
         ImpliedVolatilities(std::span(requests).first(count), std::span(results + first, count));
     });
 }
@@ -88,15 +105,12 @@ void PriceAll(py::array out, py::array isCall, py::array volatility, py::array s
     double* results = OutputOf(out);
     py::gil_scoped_release release;
     ForEachBlock(arrays.Size(), threads, [&](std::size_t first, std::size_t count) {
-        StridedCursor<kInputCount> at(arrays, first);
-        for (std::size_t i = 0;; at.Next()) {
+        ForEachElement(arrays, first, count, [&](std::size_t i, const StridedCursor<kInputCount>& at) {
             OptionValues values;
             PriceOptions(values, at.Read<double>(kStrike), at.Read<double>(kSpot), at.Read<double>(kDays),
                          at.Read<double>(kFirst), at.Read<double>(kRate));
-            results[first + i] = at.Read<bool>(kIsCall) ? values.call : values.put;
-            if (++i == count)
-                break;
-        }
+            results[first + i] = IsCall(at) ? values.call : values.put;
+        });
     });
 }
 
@@ -132,39 +146,35 @@ std::tuple<Flags, std::ptrdiff_t, bool> ReadKinds(const py::array& kinds)
     const char type = kinds.dtype().kind();
     if (type != 'U' && type != 'S' && type != 'O')
         throw py::type_error("kinds must be an array of text");
-    StridedArrays<1> arrays;
-    arrays.shape.assign(kinds.shape(), kinds.shape() + kinds.ndim());
-    arrays.data[0] = static_cast<const std::byte*>(kinds.data());
-    arrays.strides[0].assign(kinds.strides(), kinds.strides() + kinds.ndim());
-    const std::size_t size = arrays.Size();
+    const StridedArrays<1> arrays = LayoutOf(kinds);
     const auto itemSize = static_cast<std::size_t>(kinds.itemsize());
-
     Flags flags(std::vector<py::ssize_t>(arrays.shape.begin(), arrays.shape.end()));
     bool* isCall = flags.mutable_data();
-    if (size == 0)
-        return {flags, -1, true};
-    StridedCursor<1> at(arrays, 0);
-    for (std::size_t i = 0;; at.Next()) {
+    std::ptrdiff_t bad = -1;
+    bool text = true;
+    ForEachElement(arrays, 0, arrays.Size(), [&](std::size_t i, const StridedCursor<1>& at) {
+        if (bad >= 0)
+            return;
         std::optional<bool> kind;
         if (type == 'O') {
             PyObject* item = at.Read<PyObject*>(0);
-            if (!PyUnicode_Check(item))
-                return {flags, static_cast<std::ptrdiff_t>(i), false};
-            Py_ssize_t length = 0;
-            const char* text = PyUnicode_AsUTF8AndSize(item, &length);
-            if (text == nullptr)
-                throw py::error_already_set();
-            kind = IsCallNamed(std::string_view(text, static_cast<std::size_t>(length)));
+            text = PyUnicode_Check(item);
+            if (text) {
+                Py_ssize_t length = 0;
+                const char* utf8 = PyUnicode_AsUTF8AndSize(item, &length);
+                if (utf8 == nullptr)
+                    throw py::error_already_set();
+                kind = IsCallNamed(std::string_view(utf8, static_cast<std::size_t>(length)));
+            }
         } else {
             kind = KindOfFixedText(at.At(0), type == 'U' ? itemSize / 4 : itemSize, type == 'U' ? 4 : 1);
         }
-        if (!kind)
-            return {flags, static_cast<std::ptrdiff_t>(i), true};
-        isCall[i] = *kind;
-        if (++i == size)
-            break;
-    }
-    return {flags, -1, true};
+        if (kind)
+            isCall[i] = *kind;
+        else
+            bad = static_cast<std::ptrdiff_t>(i);
+    });
+    return {flags, bad, text};
 }
 
 // The calculator's text of every volatility, in the order of a C-contiguous
@@ -173,20 +183,11 @@ py::list FormatPercents(const py::array& volatilities)
 {
     if (!py::isinstance<Doubles>(volatilities))
         throw py::value_error("the volatilities must be a float64 array");
-    StridedArrays<1> arrays;
-    arrays.shape.assign(volatilities.shape(), volatilities.shape() + volatilities.ndim());
-    arrays.data[0] = static_cast<const std::byte*>(volatilities.data());
-    arrays.strides[0].assign(volatilities.strides(), volatilities.strides() + volatilities.ndim());
-    const std::size_t size = arrays.Size();
-    py::list texts(size);
-    if (size == 0)
-        return texts;
-    StridedCursor<1> at(arrays, 0);
-    for (std::size_t i = 0;; at.Next()) {
+    const StridedArrays<1> arrays = LayoutOf(volatilities);
+    py::list texts(arrays.Size());
+    ForEachElement(arrays, 0, arrays.Size(), [&](std::size_t i, const StridedCursor<1>& at) {
         texts[i] = py::str(WritePercent(at.Read<double>(0)));
-        if (++i == size)
-            break;
-    }
+    });
     return texts;
 }
 

@@ -82,6 +82,21 @@ private:
     std::vector<std::ptrdiff_t> index_;
 };
 
+// Calls visit(i, cursor) for the `count` elements from flat position
+// `first` on, i counting from 0, the cursor on element first + i.
+template <std::size_t N, class Visit>
+void ForEachElement(const StridedArrays<N>& arrays, std::size_t first, std::size_t count, const Visit& visit)
+{
+    if (count == 0)
+        return;
+    StridedCursor<N> at(arrays, first);
+    for (std::size_t i = 0;; at.Next()) {
+        visit(i, at);
+        if (++i == count)
+            return;
+    }
+}
+
 // Elements a block holds: a thread takes one at a time from a common
 // counter, so that a thread the machine slows down holds up no other. Small
 // enough to keep a block's requests on the stack.
