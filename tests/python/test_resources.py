@@ -2,10 +2,12 @@
 threads run meanwhile, and many calls leave the process's memory where it
 was."""
 
+import os
 import threading
 import time
 
 import numpy as np
+import pytest
 
 import tavrix
 
@@ -51,6 +53,8 @@ def _resident_bytes():
         return int(statm.read().split()[1]) * 4096
 
 
+@pytest.mark.skipif(bool(os.environ.get("TAVRIX_SANITIZED")),
+                    reason="AddressSanitizer holds freed memory back, so resident memory shows no leak")
 def test_memory_stays_flat_over_many_calls():
     inputs = _options(20_000)
     kinds = np.where(np.arange(20_000) % 2 == 0, "call", "put").astype(object)
