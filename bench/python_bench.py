@@ -24,6 +24,9 @@ import tavrix
 
 
 def median_seconds(runs, work):
+    """The median of `runs` timed runs, after one untimed run that warms the
+    caches, the threads' stacks and the allocator up."""
+    work()
     seconds = []
     for _ in range(runs):
         start = time.perf_counter()
@@ -86,7 +89,7 @@ def numpy_newton(price, spot, strike, rate, days, is_call, tolerance=0.0005):
         above = value > p
         hi = np.where(above, sigma, hi)
         lo = np.where(above, lo, sigma)
-        with np.errstate(divide="ignore", invalid="ignore"):
+        with np.errstate(divide="ignore", invalid="ignore", over="ignore"):
             newton = sigma - (value - p) / vega
         following = np.where((newton > lo) & (newton < hi), newton, 0.5 * (lo + hi))
         done = (np.abs(following - sigma) < step_limit) | (hi - lo < step_limit)
@@ -152,10 +155,15 @@ def main():
     flags = median_seconds(runs, lambda: tavrix.implied_volatility(price, spot, strike, rate, days,
                                                                    kind=is_call, threads=1))
     every = median_seconds(runs, lambda: tavrix.implied_volatility(price, spot, strike, rate, days, kind=kind))
+    every_flags = median_seconds(runs, lambda: tavrix.implied_volatility(price, spot, strike, rate, days,
+                                                                         kind=is_call))
     line("C++ ImpliedVolatilities, one call, 1 thread", cpp)
     line("tavrix.implied_volatility, kind as text, 1 thread", one, f"{one / cpp:.2f} x the C++ batch")
     line("tavrix.implied_volatility, kind as booleans, 1 thread", flags, f"{flags / cpp:.2f} x the C++ batch")
-    line(f"tavrix.implied_volatility, {cores} threads", every, f"{one / every:.1f} x the speed of 1 thread")
+    line(f"tavrix.implied_volatility, kind as text, {cores} threads", every,
+         f"{one / every:.1f} x the speed of 1 thread")
+    line(f"tavrix.implied_volatility, kind as booleans, {cores} threads", every_flags,
+         f"{flags / every_flags:.1f} x the speed of 1 thread")
 
     newton = median_seconds(max(1, runs // 2), lambda: numpy_newton(price, spot, strike, rate, days, is_call))
     bisection = median_seconds(1, lambda: numpy_bisection(price, spot, strike, rate, days, is_call))

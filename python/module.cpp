@@ -137,6 +137,38 @@ std::optional<bool> KindOfFixedText(const std::byte* item, std::size_t units, st
     return IsCallNamed(letters.data(), length);
 }
 
+// The last few distinct elements read and the kinds they name. A column of
+// kinds holds few distinct texts, and pandas even shares one object among
+// equal texts, so most elements are one of these. An element is known by
+// its object or, for NumPy's own text, by its bytes.
+template <class Key>
+class RecentKinds {
+public:
+    template <class Probe>
+    const bool* Find(const Probe& key) const
+    {
+        for (std::size_t i = 0; i < kCount; ++i) {
+            if (keys_[i] == key)
+                return &kinds_[i];
+        }
+        return nullptr;
+    }
+
+    template <class Probe>
+    void Add(const Probe& key, bool isCall)
+    {
+        keys_[next_] = Key(key);
+        kinds_[next_] = isCall;
+        next_ = (next_ + 1) % kCount;
+    }
+
+private:
+    static constexpr std::size_t kCount = 4;
+    std::array<Key, kCount> keys_{};
+    std::array<bool, kCount> kinds_{};
+    std::size_t next_ = 0;
+};
+
 // What IsCallNamed makes of every element of an array of text (NumPy's
 // unicode or bytes, or objects): the flags, and the flat position of the
 // first element that names no kind, with whether it was text at all (-1
@@ -152,13 +184,18 @@ std::tuple<Flags, std::ptrdiff_t, bool> ReadKinds(const py::array& kinds)
     bool* isCall = flags.mutable_data();
     std::ptrdiff_t bad = -1;
     bool text = true;
-    ForEachElement(arrays, 0, arrays.Size(), [&](std::size_t i, const StridedCursor<1>& at) {
-        if (bad >= 0)
-            return;
-        std::optional<bool> kind;
-        if (type == 'O') {
+    if (type == 'O') {
+        RecentKinds<PyObject*> recent;
+        ForEachElement(arrays, 0, arrays.Size(), [&](std::size_t i, const StridedCursor<1>& at) {
             PyObject* item = at.Read<PyObject*>(0);
+            if (bad >= 0)
+                return;
+            if (const bool* known = recent.Find(item)) {
+                isCall[i] = *known;
+                return;
+            }
             text = PyUnicode_Check(item);
+            std::optional<bool> kind;
             if (text) {
                 Py_ssize_t length = 0;
                 const char* utf8 = PyUnicode_AsUTF8AndSize(item, &length);
@@ -166,14 +203,33 @@ std::tuple<Flags, std::ptrdiff_t, bool> ReadKinds(const py::array& kinds)
                     throw py::error_already_set();
                 kind = IsCallNamed(std::string_view(utf8, static_cast<std::size_t>(length)));
             }
-        } else {
-            kind = KindOfFixedText(at.At(0), type == 'U' ? itemSize / 4 : itemSize, type == 'U' ? 4 : 1);
-        }
-        if (kind)
+            if (!kind) {
+                bad = static_cast<std::ptrdiff_t>(i);
+                return;
+            }
             isCall[i] = *kind;
-        else
-            bad = static_cast<std::ptrdiff_t>(i);
-    });
+            recent.Add(item, *kind);
+        });
+    } else {
+        RecentKinds<std::string> recent;
+        ForEachElement(arrays, 0, arrays.Size(), [&](std::size_t i, const StridedCursor<1>& at) {
+            const std::string_view bytes(reinterpret_cast<const char*>(at.At(0)), itemSize);
+            if (bad >= 0)
+                return;
+            if (const bool* known = recent.Find(bytes)) {
+                isCall[i] = *known;
+                return;
+            }
+            const std::optional<bool> kind =
+                KindOfFixedText(at.At(0), type == 'U' ? itemSize / 4 : itemSize, type == 'U' ? 4 : 1);
+            if (!kind) {
+                bad = static_cast<std::ptrdiff_t>(i);
+                return;
+            }
+            isCall[i] = *kind;
+            recent.Add(bytes, *kind);
+        });
+    }
     return {flags, bad, text};
 }
 

@@ -154,7 +154,8 @@ def _is_call(kind):
     item = array[where]
     if not text:
         raise TypeError(f"kind at {_position(where)} must be text, not {type(item).__name__} {item!r}")
-    raise ValueError(f"kind at {_position(where)} must be 'call', 'put', 'c' or 'p' (any case), not {str(item)!r}")
+    shown = item.decode("utf-8", "backslashreplace") if isinstance(item, bytes) else str(item)
+    raise ValueError(f"kind at {_position(where)} must be 'call', 'put', 'c' or 'p' (any case), not {shown!r}")
 
 
 def _thread_count(threads):

@@ -144,6 +144,25 @@ def test_kinds_as_text_or_flags(kind, is_call):
     assert_same_bits(tavrix.implied_volatility(prices, 263.95, 250, 0.34, 17, kind=kind), want)
 
 
+SPELLINGS = {"call": True, "CALL": True, "Call": True, "c": True, "C": True,
+             "put": False, "PUT": False, "Put": False, "p": False, "P": False}
+
+
+@pytest.mark.parametrize("dtype", [object, "U5", "S4"])
+def test_many_spellings_in_one_array_each_read_alone(dtype):
+    # More distinct texts than the reader keeps in mind at once, in an order
+    # that brings each back after others.
+    rng = np.random.default_rng(11)
+    texts = rng.choice(list(SPELLINGS), 5000)
+    kinds = np.array([str(t) for t in texts], dtype=dtype)
+    prices = np.where(rng.random(texts.size) < 0.5, CALL["price"], PUT_PRICE)
+    want = tavrix.implied_volatility(prices, 263.95, 250, 0.34, 17, kind=np.array([SPELLINGS[t] for t in texts]))
+    assert_same_bits(tavrix.implied_volatility(prices, 263.95, 250, 0.34, 17, kind=kinds), want)
+    kinds[4321] = "cal"
+    with pytest.raises(ValueError, match=r"^kind at 4321 must be .* not 'cal'$"):
+        tavrix.implied_volatility(prices, 263.95, 250, 0.34, 17, kind=kinds)
+
+
 def _call(**changes):
     arguments = dict(CALL, kind="call")
     arguments.update(changes)
