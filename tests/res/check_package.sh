@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build tree into a scratch folder and
-# checks it without installing it: the files it holds, nothing outside /usr's
-# bin and share, the run-time dependencies dpkg-shlibdeps found, the
-# recommended Wayland plug-in, and that the command-line program runs from
-# the unpacked files.
+# Builds the Debian packages from the build tree into a scratch folder and
+# checks them without installing them: the files each holds and nothing
+# else, their dependencies (found by dpkg-shlibdeps or declared), and that
+# what they hold works from the unpacked files: tavrix-chain runs, the Python
+# module imports into Debian's own python3 and gives the calculator's
+# numbers, and the C++ headers and library are there for the CMake package.
 #
-# usage: check_package.sh <build folder> <application id>
+# usage: check_package.sh <build folder> <application id> <with the Python module: ON or OFF>
 set -euo pipefail
 build="$1"
 app_id="$2"
+python="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -16,13 +18,57 @@ cpack --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 \
     || { cat "$work/cpack.log"; exit 1; }
 shopt -s nullglob
 debs=("$work"/*.deb)
-[ "${#debs[@]}" -eq 1 ] || { echo "expected one .deb, got ${#debs[@]}"; cat "$work/cpack.log"; exit 1; }
-deb="${debs[0]}"
-echo "built $(basename "$deb")"
-
-dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./||' | grep -v '/$' | sort >"$work/files"
+expected=(tavrix_1.0.0.1_amd64.deb libtavrix-dev_1.0.0.1_amd64.deb)
+[ "$python" = ON ] && expected+=(python3-tavrix_1.0.0.1_amd64.deb)
+if [ "${#debs[@]}" -ne "${#expected[@]}" ]; then
+    echo "expected ${expected[*]}, got:" "${debs[@]##*/}"
+    cat "$work/cpack.log"
+    exit 1
+fi
 failures=0
-for want in \
+fail() {
+    echo "$*"
+    failures=$((failures + 1))
+}
+
+# Checks one package: the file it must be, the files it must hold (every
+# other file must match the pattern of what it may hold), and its fields.
+check_contents() {
+    local name="$1" deb="$work/$1" allowed="$2" want
+    shift 2
+    [ -f "$deb" ] || { fail "no $name"; return; }
+    echo "built $name"
+    dpkg-deb -c "$deb" >"$deb.list"
+    awk '{ print $NF }' "$deb.list" | sed 's|^\./||' | grep -v '/$' | sort >"$deb.files"
+    for want in "$@"; do
+        grep -qxF "$want" "$deb.files" || fail "missing from $name: $want"
+    done
+    if grep -vE "^($allowed)\$" "$deb.files"; then
+        fail "^ unexpected files in $name"
+    fi
+    dpkg-deb -f "$deb" Package Version Depends Recommends Suggests | sed 's/^/  /'
+}
+
+# The names a relationship field lists, one a line.
+names() { dpkg-deb -f "$work/$1" "$2" | tr ',|' '\n\n' | awk 'NF { print $1 }'; }
+
+require_names() {
+    local deb="$1" field="$2" name
+    shift 2
+    for name in "$@"; do
+        names "$deb" "$field" | grep -xF "$name" >/dev/null || fail "$field of $deb does not name $name"
+    done
+}
+
+field_is() {
+    local got
+    got="$(dpkg-deb -f "$work/$1" "$2")"
+    [ "$got" = "$3" ] || fail "$2 of $1 is '$got', not '$3'"
+}
+
+# The programs, as they have always been packed.
+programs=tavrix_1.0.0.1_amd64.deb
+check_contents "$programs" 'usr/(bin/Tavrix|bin/tavrix-chain|share/.*)' \
     usr/bin/Tavrix \
     usr/bin/tavrix-chain \
     "usr/share/applications/$app_id.desktop" \
@@ -30,59 +76,71 @@ for want in \
     "usr/share/icons/hicolor/16x16/apps/$app_id.png" \
     "usr/share/icons/hicolor/32x32/apps/$app_id.png" \
     "usr/share/icons/hicolor/48x48/apps/$app_id.png" \
-    "usr/share/icons/hicolor/scalable/apps/$app_id.svg"; do
-    if ! grep -qxF "$want" "$work/files"; then
-        echo "missing from the package: $want"
-        failures=$((failures + 1))
-    fi
-done
-# Libraries, headers or test programs have no business in the package.
-if grep -vE '^usr/(bin/Tavrix|bin/tavrix-chain|share/.*)$' "$work/files"; then
-    echo "^ unexpected files in the package"
-    failures=$((failures + 1))
-fi
+    "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
 for program in Tavrix tavrix-chain; do
-    if ! dpkg-deb -c "$deb" | grep -E "^-rwxr-xr-x .* \\./usr/bin/$program\$" >/dev/null; then
-        echo "usr/bin/$program is not an executable file"
-        failures=$((failures + 1))
-    fi
+    grep -qE "^-rwxr-xr-x .* \\./usr/bin/$program\$" "$work/$programs.list" \
+        || fail "usr/bin/$program is not an executable file"
 done
+field_is "$programs" Package tavrix
+field_is "$programs" Version 1.0.0.1
+require_names "$programs" Depends libqt6widgets6 libqt6core6 libtbb12 libstdc++6 libc6
+# The Wayland plug-in is recommended, not required: the window also runs on X.
+require_names "$programs" Recommends qt6-wayland
+names "$programs" Depends | grep -xF qt6-wayland >/dev/null && fail "Depends names qt6-wayland, which only Wayland desktops need"
 
-# The command-line program runs from the unpacked package as it is.
-dpkg-deb -x "$deb" "$work/root"
+dpkg-deb -x "$work/$programs" "$work/root"
 printf 'type,price,spot,strike,rate,days\ncall,17.54,263.95,250,0.34,17\n' >"$work/chain.csv"
 got="$("$work/root/usr/bin/tavrix-chain" "$work/chain.csv" | tail -n 1)"
-if [ "$got" != "call,17.54,263.95,250,0.34,17,39.97917175292969,39.98%,ok" ]; then
-    echo "usr/bin/tavrix-chain from the package gave: $got"
-    failures=$((failures + 1))
-fi
+[ "$got" = "call,17.54,263.95,250,0.34,17,39.97917175292969,39.98%,ok" ] \
+    || fail "usr/bin/tavrix-chain from the package gave: $got"
 
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package)" = tavrix ] || { echo "Package: $(field Package)"; failures=$((failures + 1)); }
-[ "$(field Version)" = 1.0.0.1 ] || { echo "Version: $(field Version)"; failures=$((failures + 1)); }
-depends="$(field Depends)"
-echo "Depends: $depends"
-names="$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')"
-for lib in libqt6widgets6 libqt6core6 libtbb12 libstdc++6 libc6; do
-    if ! grep -qxF "$lib" <<<"$names"; then
-        echo "Depends does not name $lib"
-        failures=$((failures + 1))
-    fi
-done
-# The Wayland plug-in is recommended, not required: the window also runs on X.
-recommends="$(field Recommends)"
-echo "Recommends: $recommends"
-if ! tr ',|' '\n\n' <<<"$recommends" | awk '{ print $1 }' | grep -qxF qt6-wayland; then
-    echo "Recommends does not name qt6-wayland"
-    failures=$((failures + 1))
-fi
-if tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF qt6-wayland; then
-    echo "Depends names qt6-wayland, which only Wayland desktops need"
-    failures=$((failures + 1))
+# The C++ library: headers, the static library and the CMake package, and
+# no program or shared library to depend on.
+development=libtavrix-dev_1.0.0.1_amd64.deb
+check_contents "$development" 'usr/include/tavrix/(tavrix|pricing/[a-z_]+)\.h|usr/lib/libtavrix_pricing\.a|usr/lib/cmake/Tavrix/Tavrix[A-Za-z-]*\.cmake' \
+    usr/include/tavrix/tavrix.h \
+    usr/include/tavrix/pricing/pricing.h \
+    usr/lib/libtavrix_pricing.a \
+    usr/lib/cmake/Tavrix/TavrixConfig.cmake \
+    usr/lib/cmake/Tavrix/TavrixConfigVersion.cmake \
+    usr/lib/cmake/Tavrix/TavrixTargets.cmake
+field_is "$development" Package libtavrix-dev
+field_is "$development" Depends ""
+dpkg-deb -x "$work/$development" "$work/dev"
+# Every header the public one reaches is in the package.
+echo '#include <tavrix/tavrix.h>' | g++ -std=c++20 -fsyntax-only -I"$work/dev/usr/include" \
+    -I"$work/dev/usr/include/tavrix" -x c++ - || fail "tavrix/tavrix.h does not compile from the package"
+
+if [ "$python" = ON ]; then
+    # The module, for Debian's python3 and NumPy; pandas is for frames.
+    module=python3-tavrix_1.0.0.1_amd64.deb
+    dist=usr/lib/python3/dist-packages/tavrix
+    check_contents "$module" "$dist/(__init__\\.py|__init__\\.pyi|py\\.typed|_tavrix\\.cpython-[0-9]+-[a-z0-9_]+-linux-gnu\\.so)" \
+        "$dist/__init__.py" "$dist/__init__.pyi" "$dist/py.typed"
+    grep -qE "^$dist/_tavrix\\.cpython-3[0-9]+-x86_64-linux-gnu\\.so\$" "$work/$module.files" \
+        || fail "$module holds no compiled module for this machine's python3"
+    field_is "$module" Package python3-tavrix
+    require_names "$module" Depends python3 python3-numpy libstdc++6 libc6
+    require_names "$module" Recommends python3-pandas
+    version="$(/usr/bin/python3 -c 'import sys; print(f"{sys.version_info[0]}.{sys.version_info[1]}")')"
+    dpkg-deb -f "$work/$module" Depends | grep -F "python3 (>= $version~)" >/dev/null \
+        || fail "$module is not for Debian's python3 $version"
+
+    dpkg-deb -x "$work/$module" "$work/python"
+    got="$(cd "$work" && env -i PATH=/usr/bin:/bin PYTHONPATH="$work/python/usr/lib/python3/dist-packages" \
+        /usr/bin/python3 -c 'import tavrix
+print(tavrix.__file__)
+iv = tavrix.implied_volatility([17.54, 3.10], 263.95, 250, 0.34, 17, kind=["call", "put"])
+print(*(repr(float(v)) for v in iv), *tavrix.format_percent(iv))' 2>&1)" || true
+    want="$work/python/$dist/__init__.py
+39.97917175292969 37.45765686035156 39.98% 37.46%"
+    [ "$got" = "$want" ] || fail "the module from $module gave: $got"
 fi
 
 if [ "$failures" -ne 0 ]; then
-    echo "--- package contents:"
-    cat "$work/files"
+    for deb in "$work"/*.deb; do
+        echo "--- ${deb##*/}:"
+        cat "$deb.files" 2>/dev/null || true
+    done
     exit 1
 fi

@@ -1,0 +1,55 @@
+// Times the batch search on requests read from a file, so that
+// bench/python.sh can set the C++ library beside the Python module on the
+// same options: one call of ImpliedVolatilities over all of them, on one
+// thread, repeated; prints the median seconds of the runs and writes the
+// results for the Python side to compare bit for bit.
+//
+// usage: batch_timing REQUESTS RESULTS RUNS
+//   REQUESTS  rows of six doubles: price, spot, strike, rate, days, put (0 or 1)
+//   RESULTS   one double per row, the volatility
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "pricing/pricing.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fputs("usage: batch_timing REQUESTS RESULTS RUNS\n", stderr);
+        return 2;
+    }
+    std::FILE* in = std::fopen(argv[1], "rb");
+    if (in == nullptr) {
+        std::perror(argv[1]);
+        return 2;
+    }
+    std::vector<tavrix::ImpliedVolatilityRequest> requests;
+    for (std::array<double, 6> row; std::fread(row.data(), sizeof row, 1, in) == 1;) {
+        const auto [price, spot, strike, rate, days, put] = row;
+        requests.push_back({.strike = strike, .spot = spot, .days = days, .marketPrice = price,
+                            .ratePercent = rate, .put = put != 0.0});
+    }
+    std::fclose(in);
+
+    std::vector<double> results(requests.size());
+    std::vector<double> seconds;
+    for (int run = 0; run < std::max(1, std::atoi(argv[3])); ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        tavrix::ImpliedVolatilities(requests, results);
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("%.6f\n", seconds[seconds.size() / 2]);
+
+    std::FILE* out = std::fopen(argv[2], "wb");
+    if (out == nullptr) {
+        std::perror(argv[2]);
+        return 2;
+    }
+    std::fwrite(results.data(), sizeof(double), results.size(), out);
+    return std::fclose(out) == 0 ? 0 : 1;
+}

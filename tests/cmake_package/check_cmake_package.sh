@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the C++ library alone (the development part of the build) into
+# a scratch prefix, builds the consumer project against it with nothing but
+# CMAKE_PREFIX_PATH, and runs it: its numbers must be the calculator's, and
+# its own source must have been compiled with the library's exact-arithmetic
+# options, which only the imported target can have given it.
+#
+# usage: check_cmake_package.sh <build folder> <consumer source> <C++ compiler>
+set -euo pipefail
+build="$1"
+consumer="$2"
+compiler="$3"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+cmake --install "$build" --prefix "$work/prefix" --component development >"$work/install.log" \
+    || { cat "$work/install.log"; exit 1; }
+cmake -S "$consumer" -B "$work/build" -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_COMPILER="$compiler" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >"$work/configure.log" 2>&1 \
+    || { cat "$work/configure.log"; exit 1; }
+cmake --build "$work/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+
+failures=0
+for option in -ffp-contract=off -fno-fast-math '-std=(c|gnu)\+\+20'; do
+    if ! grep -F '/main.cpp' "$work/build/compile_commands.json" | grep -qE -- " $option "; then
+        echo "the consumer's main.cpp was not compiled with $option:"
+        grep -F '"command"' "$work/build/compile_commands.json"
+        failures=$((failures + 1))
+    fi
+done
+
+expected="call 39.97917175292969
+put 37.45765686035156
+batch_call 39.97917175292969
+batch_put 37.45765686035156
+call_price 17.540047423391314
+exp_1 2.718281828459045
+log_10 2.302585092994046"
+got="$("$work/build/consumer")"
+if [ "$got" != "$expected" ]; then
+    echo "the consumer printed:"
+    echo "$got"
+    echo "expected:"
+    echo "$expected"
+    failures=$((failures + 1))
+fi
+[ "$failures" -eq 0 ]
