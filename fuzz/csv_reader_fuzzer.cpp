@@ -6,6 +6,7 @@
 // written out again. Every field is also read as a number, against the C
 // library's own conversion of the whole field.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,6 @@
 #include <locale.h>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,14 +98,46 @@ bool SameRows(const std::vector<CsvRecord>& a, const std::vector<CsvRecord>& b, 
     std::abort();
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Plain decimal text, the whole of it: an optional sign, digits with at most
+// one point among them and at least one digit, then an optional exponent
+// with at least one digit. (A regular expression says the same, but takes
+// far longer on the long runs of digits the fuzzer likes.)
+bool IsPlainNumber(std::string_view text)
+{
+    std::size_t p = 0;
+    const auto digits = [&] {
+        const std::size_t from = p;
+        while (p < text.size() && IsDigit(text[p]))
+            ++p;
+        return p - from;
+    };
+    if (p < text.size() && (text[p] == '+' || text[p] == '-'))
+        ++p;
+    std::size_t mantissa = digits();
+    if (p < text.size() && text[p] == '.') {
+        ++p;
+        mantissa += digits();
+    }
+    if (mantissa == 0)
+        return false;
+    if (p < text.size() && (text[p] == 'e' || text[p] == 'E')) {
+        ++p;
+        if (p < text.size() && (text[p] == '+' || text[p] == '-'))
+            ++p;
+        if (digits() == 0)
+            return false;
+    }
+    return p == text.size();
+}
+
 // A field as a number: nothing unless the whole field is plain decimal
 // text, and then the C library's correctly rounded reading of all of it.
 std::optional<double> Oracle(const std::string& field)
 {
-    static const std::regex plain(R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)",
-                                  std::regex::ECMAScript | std::regex::optimize);
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    if (!std::regex_match(field, plain))
+    if (!IsPlainNumber(field))
         return std::nullopt;
     return strtod_l(field.c_str(), nullptr, cLocale);
 }
