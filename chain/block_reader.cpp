@@ -1,4 +1,5 @@
-// Cutting the input into blocks of whole rows.
+// Cutting the input into blocks of whole rows, and passing over rows too
+// long to hold.
 
 #include "chain/block_reader.h"
 
@@ -6,14 +7,41 @@
 #include <string_view>
 
 #include "chain/csv_reader.h"
+#include "chain/row_tail.h"
 
 namespace tavrix::chain {
 
-RowTooLong::RowTooLong(std::uint64_t line, std::size_t limit)
-    : std::runtime_error("a row runs on for more than " + std::to_string(limit >> 20) +
-                         " MiB; is a quote left open?"),
-      line(line)
+namespace {
+
+constexpr std::uint64_t kKiB = 1024;
+constexpr std::uint64_t kMiB = 1024 * kKiB;
+
+std::string LengthText(std::uint64_t bytes)
 {
+    std::string text = std::to_string(bytes) + " bytes";
+    if (bytes < kMiB)
+        return text;
+    const std::uint64_t tenths = bytes * 10 / kMiB;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MiB (" + text + ")";
+}
+
+std::string LimitText(std::uint64_t bytes)
+{
+    if (bytes % kMiB == 0)
+        return std::to_string(bytes / kMiB) + " MiB";
+    if (bytes % kKiB == 0)
+        return std::to_string(bytes / kKiB) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+}  // namespace
+
+std::string SkippedRowReason(const SkippedRow& row, std::string_view what)
+{
+    if (row.quoteLeftOpen)
+        return QuoteLeftOpenReason();
+    return std::string(what) + " runs on for " + LengthText(row.length) + ", more than the " + LimitText(row.limit) +
+           " a row may have";
 }
 
 BlockReader::BlockReader(Input& input, char delimiter, std::size_t blockSize, std::size_t maxRowSize)
@@ -34,11 +62,38 @@ void BlockReader::Fill(std::string& bytes, std::size_t target)
     }
 }
 
+void BlockReader::Skip(RowBlock& block)
+{
+    std::string& bytes = block.bytes;
+    RowTail tail(delimiter_);
+    for (std::size_t used = tail.Feed(bytes);; used = tail.Feed(bytes)) {
+        if (used != std::string_view::npos) {
+            carry_.assign(bytes, used);
+            break;
+        }
+        // The row's bytes are not kept: each piece is read over the last.
+        bytes.resize(atEnd_ ? 0 : blockSize_);
+        const std::size_t got = atEnd_ ? 0 : input_.Read(bytes.data(), bytes.size());
+        bytes.resize(got);
+        if (got == 0) {
+            atEnd_ = true;
+            tail.Finish();
+            carry_.clear();
+            break;
+        }
+    }
+    bytes.clear();
+    block.skipped = SkippedRow{tail.length, maxRowSize_, tail.quoteLeftOpen};
+    block.firstLine = line_;
+    line_ += tail.lineBreaks + (tail.terminated ? 1 : 0);
+}
+
 bool BlockReader::Next(RowBlock& block)
 {
     std::string& bytes = block.bytes;
     bytes.swap(carry_);
     carry_.clear();
+    block.skipped.reset();
     // The first read is long enough to see a byte-order mark whole.
     std::size_t target = atStart_ ? std::max(blockSize_, kByteOrderMark.size()) : blockSize_;
     for (;;) {
@@ -50,18 +105,27 @@ bool BlockReader::Next(RowBlock& block)
         }
 
         // Whole rows only: a row that reaches the end of what has been read
-        // may go on, unless the input ends there.
+        // may go on, unless the input ends there. A row that is already too
+        // long ends the block, and comes in the next one on its own.
         RowScanner scanner(bytes, delimiter_);
         std::size_t end = 0;
         std::uint64_t lines = 0;
+        bool tooLong = false;
         while (end < bytes.size()) {
             const RowScanner::Row row = scanner.RowAt(end);
-            if (!row.terminated && !atEnd_)
+            const bool complete = row.terminated || atEnd_;
+            if (complete ? row.next - row.begin > maxRowSize_ : bytes.size() - row.begin > maxRowSize_) {
+                tooLong = true;
                 break;
-            if (row.next - row.begin > maxRowSize_)
-                throw RowTooLong(line_ + lines, maxRowSize_);
-            lines += row.lineFeeds + (row.terminated ? 1 : 0);
+            }
+            if (!complete)
+                break;
+            lines += row.lineBreaks + (row.terminated ? 1 : 0);
             end = row.next;
+        }
+        if (tooLong && end == 0) {
+            Skip(block);
+            return true;
         }
         if (end > 0 || atEnd_) {
             carry_.assign(bytes, end);
@@ -70,8 +134,6 @@ bool BlockReader::Next(RowBlock& block)
             line_ += lines;
             return end > 0;
         }
-        if (bytes.size() > maxRowSize_)
-            throw RowTooLong(line_, maxRowSize_);
         target = bytes.size() + std::max(bytes.size(), blockSize_);
     }
 }
@@ -85,6 +147,13 @@ std::vector<CsvRecord> ReadAllRows(Input& input, char delimiter, std::size_t blo
     std::vector<std::string_view> fields;
     std::string scratch;
     while (reader.Next(block)) {
+        if (block.skipped) {
+            CsvRecord& record = records.emplace_back();
+            record.line = block.firstLine;
+            record.fault = block.skipped->quoteLeftOpen ? RowFault::quoteLeftOpen : RowFault::rowTooLong;
+            record.skippedLength = block.skipped->length;
+            continue;
+        }
         ForEachRow(block, delimiter, [&](std::uint64_t line, const RowScanner::Row& row) {
             CsvRecord& record = records.emplace_back();
             record.line = line;

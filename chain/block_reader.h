@@ -5,8 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,34 +15,46 @@
 
 namespace tavrix::chain {
 
+// A row longer than the reader may hold: passed over, so that one bad row
+// does not stop the run, with what is known of it.
+struct SkippedRow {
+    std::uint64_t length = 0;    // its bytes, its line end included
+    std::size_t limit = 0;       // the most a row may have
+    bool quoteLeftOpen = false;  // it ran on to the end of the input inside a quoted field
+};
+
+// Why the row was skipped, for its status and the message:
+// "the row runs on for 3.2 MiB (3355443 bytes), more than the 1 MiB a row
+// may have", or for a quote that is never closed, that; `what` names it.
+std::string SkippedRowReason(const SkippedRow& row, std::string_view what = "the row");
+
 // A run of whole rows, as read from the input, with the physical line on
-// which its first byte lies (lines count from 1).
+// which its first byte lies (lines count from 1); or one skipped row, and
+// no bytes.
 struct RowBlock {
     std::string bytes;
     std::uint64_t firstLine = 1;
-};
-
-// A row too long to hold, which ends the run: in practice a quote that is
-// never closed, which turns the rest of the input into one field.
-class RowTooLong : public std::runtime_error {
-public:
-    RowTooLong(std::uint64_t line, std::size_t limit);
-    std::uint64_t line;
+    std::optional<SkippedRow> skipped;
 };
 
 // Cuts the input into blocks of whole rows, each about blockSize bytes (or
 // one row, when a row is longer). Only this cut has to look at the input in
-// order; the rows of each block can then be split and solved apart.
+// order; the rows of each block can then be split and solved apart. A row
+// longer than maxRowSize comes in a block of its own, skipped: it is
+// followed to its end without being held.
 class BlockReader {
 public:
     BlockReader(Input& input, char delimiter, std::size_t blockSize, std::size_t maxRowSize);
 
     // Fills block with the next rows; false once the input is used up.
-    // Throws StreamError, RowTooLong.
+    // Throws StreamError.
     bool Next(RowBlock& block);
 
 private:
     void Fill(std::string& bytes, std::size_t target);
+    // Passes over the row that starts bytes, which holds all of it that has
+    // been read, to its end.
+    void Skip(RowBlock& block);
 
     Input& input_;
     char delimiter_;
@@ -67,7 +78,7 @@ std::size_t ForEachRow(const RowBlock& block, char delimiter, Visit&& visit)
     while (p < block.bytes.size()) {
         const RowScanner::Row row = scanner.RowAt(p);
         const std::uint64_t rowLine = line;
-        line += row.lineFeeds + (row.terminated ? 1 : 0);
+        line += row.lineBreaks + (row.terminated ? 1 : 0);
         p = row.next;
         if (row.end != row.begin && !visit(rowLine, row))
             break;
@@ -75,11 +86,14 @@ std::size_t ForEachRow(const RowBlock& block, char delimiter, Visit&& visit)
     return p;
 }
 
-// One row as read, with its fields copied out.
+// One row as read, with its fields copied out. A row that was skipped has
+// no fields, the fault rowTooLong (or quoteLeftOpen, when it ran on to the
+// end of the input in a quote) and its length.
 struct CsvRecord {
     std::uint64_t line = 0;
     std::vector<std::string> fields;
     RowFault fault = RowFault::none;
+    std::uint64_t skippedLength = 0;
 };
 
 // Reads every row of the input in order, the way the program cuts and

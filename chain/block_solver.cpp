@@ -19,6 +19,14 @@ void SolveBlock(const ChainLayout& layout, SolvedBlock& block)
     block.requests.clear();
     block.rows = 0;
 
+    if (block.input.skipped) {
+        block.rows = 1;
+        block.reports.push_back({block.input.firstLine, SkippedRowReason(*block.input.skipped), 0});
+        AppendRewritten(block.output, layout, {}, block.fields, block.scratch);
+        AppendError(block.output, layout.delimiter, block.reports.back().reason);
+        return;
+    }
+
     ForEachRow(block.input, layout.delimiter, [&](std::uint64_t line, const RowScanner::Row& row) {
         ++block.rows;
         const std::string_view text(bytes.data() + row.begin, row.end - row.begin);

@@ -13,13 +13,13 @@ constexpr const char* kDescription =
     "tavrix-chain: the implied volatility of every option in a CSV file, exactly as the Tavrix "
     "calculator computes and shows it.";
 
-constexpr const char* kFooter = R"(Input: a header row, then one option a row. Columns, by name in any order
-and any case: type (call, put, c or p), price (the option's market price),
-spot, strike, rate (percent a year) and days (calendar days to expiry). A
-column every row shares can be given once instead, as --spot 263.95 and so
-on; other columns pass through unchanged. Numbers are plain decimal text
-(17.54, 1e-5); spot and strike must be 0 to 100000, rate 0 to 100 and days
-0 to 5000, as in the calculator.
+constexpr const char* kFooter = R"(Input: a header row, then one option a row; lines end in LF, CRLF or CR.
+Columns, by name in any order and any case: type (call, put, c or p), price
+(the option's market price), spot, strike, rate (percent a year) and days
+(calendar days to expiry). A column every row shares can be given once
+instead, as --spot 263.95 and so on; other columns pass through unchanged.
+Numbers are plain decimal text (17.54, 1e-5); spot and strike must be 0 to
+100000, rate 0 to 100 and days 0 to 5000, as in the calculator.
 
 Output: the input columns, then iv (the volatility in percent, every digit
 needed to read it back exactly), iv_text (the calculator's text, 39.98%) and
@@ -35,8 +35,12 @@ status:
                with spot equal to strike); iv is the search's highest
                result, 500.00%
   error: why   the row could not be read; iv and iv_text are empty
-A row with another number of fields than the header is an error row; it is
-written with the header's number of fields.
+A row with another number of fields than the header, or longer than 1 MiB,
+is an error row; it is written with the header's number of fields.
+
+With -o, a regular file is replaced by a new one (with the old one's
+permissions) only when the run succeeds; a device or a FIFO is written
+straight into.
 
 Each error row is also reported on standard error as FILE:LINE: why, and
 at the end the number of error rows, unless --quiet. Exit status: 0 when the
@@ -81,7 +85,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
     }
     app.add_flag("--strict", options.strict, "stop at the first row with an error, with exit status 1");
     app.add_flag("-q,--quiet", options.quiet, "no progress line and no count of error rows at the end");
-    app.add_option("-j,--threads", options.threads, "threads to use; every core by default")
+    app.add_option("-j,--threads", options.threads, "threads to use, at most one a core; every core by default")
         ->check(CLI::Range(1u, 4096u).description(""))
         ->type_name("N");
     // For tests and measurements: the size of the blocks rows are read in.

@@ -42,10 +42,21 @@ struct Totals {
     std::uint64_t bad = 0;
 };
 
+// The messages of a block's bad rows whose output starts before `upTo`.
+std::string ReportLines(const SolvedBlock& block, const std::string& inputName, std::size_t upTo)
+{
+    std::string lines;
+    for (const RowReport& bad : block.reports) {
+        if (bad.outputOffset < upTo)
+            lines += Where(inputName, bad.line) + bad.reason + "\n";
+    }
+    return lines;
+}
+
 // The data rows, from the block after the header to the end of the input,
 // written out with their reports.
-Totals Stream(const ChainOptions& options, const ChainLayout& layout, BlockReader& reader, RowBlock first,
-              Output& output, ProgramIo& io, const std::string& inputName, Progress* progress)
+Totals Stream(const ChainOptions& options, unsigned threads, const ChainLayout& layout, BlockReader& reader,
+              RowBlock first, Output& output, ProgramIo& io, const std::string& inputName, Progress* progress)
 {
     Totals totals;
     std::optional<RowBlock> pending(std::move(first));
@@ -65,10 +76,17 @@ Totals Stream(const ChainOptions& options, const ChainLayout& layout, BlockReade
             output.Write(std::string_view(block.output).substr(0, bad.outputOffset));
             throw StrictStop{Where(inputName, bad.line) + bad.reason};
         }
-        output.Write(block.output);
-        std::string lines;
-        for (const RowReport& bad : block.reports)
-            lines += Where(inputName, bad.line) + bad.reason + "\n";
+        try {
+            output.Write(block.output);
+        } catch (const ReaderGone& gone) {
+            // The rows that went out before the reader left have had their
+            // say; the rest are never seen.
+            const std::string lines = ReportLines(block, inputName, gone.written);
+            if (!lines.empty())
+                io.WriteError(lines);
+            throw;
+        }
+        const std::string lines = ReportLines(block, inputName, block.output.size());
         if (!lines.empty())
             io.WriteError(lines);
         totals.rows += block.rows;
@@ -76,9 +94,25 @@ Totals Stream(const ChainOptions& options, const ChainLayout& layout, BlockReade
         if (progress)
             progress->Advance(block.input.bytes.size(), block.rows);
     };
-    const unsigned threads = options.threads > 0 ? options.threads : DefaultThreadCount();
     SolveInOrder(threads, layout, read, write);
     return totals;
+}
+
+// The threads asked for, but no more than there are cores: more would only
+// cost memory, and the thread library would warn on the terminal.
+unsigned ThreadsToUse(const ChainOptions& options, ProgramIo& io)
+{
+    const unsigned cores = DefaultThreadCount();
+    if (options.threads == 0)
+        return cores;
+    if (options.threads <= cores)
+        return options.threads;
+    if (!options.quiet) {
+        io.WriteError(std::string(kProgram) + "--threads " + std::to_string(options.threads) + ": there are " +
+                      std::to_string(cores) + (cores == 1 ? " core" : " cores") + "; using " +
+                      std::to_string(cores) + "\n");
+    }
+    return cores;
 }
 
 }  // namespace
@@ -96,8 +130,14 @@ int RunChain(const ChainOptions& options, ProgramIo& io)
         return status;
     };
     try {
-        // A bad value in the options is found before any input is read.
+        const unsigned threads = ThreadsToUse(options, io);
+        // What can be known to fail is found before any input is read: a bad
+        // value in the options, an output that cannot be written.
         ReadSharedValues(options.columns);
+        std::unique_ptr<FileOutput> named;
+        if (options.output != "-")
+            named = std::make_unique<FileOutput>(options.output);
+        Output& output = named ? *named : io.StandardOutput();
 
         std::unique_ptr<FileInput> file;
         if (!fromStdin)
@@ -112,23 +152,20 @@ int RunChain(const ChainOptions& options, ProgramIo& io)
         const std::optional<Header> header = ReadHeader(reader, first, delimiter);
         if (!header)
             throw Stop{inputName + ": no header row; the first row must name the columns"};
+        if (header->skipped)
+            throw Stop{Where(inputName, header->line) + SkippedRowReason(*header->skipped, "the header row")};
         const std::vector<std::string_view> names(header->names.begin(), header->names.end());
         ChainLayout layout;
         try {
             layout = PlanColumns(names, options.columns);
         } catch (const HeaderError& error) {
-            throw Stop{Where(inputName, 1) + error.what()};
+            throw Stop{Where(inputName, header->line) + error.what()};
         }
 
-        std::unique_ptr<ReplacingFileOutput> replacing;
-        if (options.output != "-")
-            replacing = std::make_unique<ReplacingFileOutput>(options.output);
-        Output& output = replacing ? *replacing : io.StandardOutput();
         std::string headerOut;
         AppendHeader(headerOut, *header, delimiter);
         output.Write(headerOut);
-
-        const Totals totals = Stream(options, layout, reader, std::move(first), output, io, inputName,
+        const Totals totals = Stream(options, threads, layout, reader, std::move(first), output, io, inputName,
                                      progress ? &*progress : nullptr);
         output.Commit();
         if (progress)
@@ -140,6 +177,8 @@ int RunChain(const ChainOptions& options, ProgramIo& io)
         }
         return 0;
     } catch (const ReaderGone&) {
+        if (progress)
+            progress->Clear();
         return 0;
     } catch (const StrictStop& stop) {
         return end(stop.message, 1);
@@ -147,8 +186,6 @@ int RunChain(const ChainOptions& options, ProgramIo& io)
         return end(std::string(kProgram) + stop.message, 2);
     } catch (const OptionError& error) {
         return end(std::string(kProgram) + error.what(), 2);
-    } catch (const RowTooLong& tooLong) {
-        return end(Where(inputName, tooLong.line) + tooLong.what(), 2);
     } catch (const StreamError& error) {
         return end(std::string(kProgram) + error.what(), 2);
     }

@@ -73,7 +73,9 @@ ChainLayout PlanColumns(std::span<const std::string_view> names, const ColumnOpt
 struct Header {
     std::vector<std::string> names;
     std::string text;  // as it came, without its line terminator
+    std::uint64_t line = 1;
     bool quoteLeftOpen = false;
+    std::optional<SkippedRow> skipped;  // a header too long to hold, which has neither names nor text
 };
 
 // Reads the header off the input and takes it out of block, which then holds

@@ -11,11 +11,6 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-std::size_t CountLineFeeds(std::string_view text, std::size_t begin, std::size_t end)
-{
-    return static_cast<std::size_t>(std::count(text.begin() + begin, text.begin() + end, '\n'));
-}
-
 // Fields are short, so a plain loop finds their end sooner than a call to
 // memchr would.
 std::size_t FindDelimiter(std::string_view row, char delimiter, std::size_t from)
@@ -31,7 +26,8 @@ std::size_t FindDelimiter(std::string_view row, char delimiter, std::size_t from
 
 // Most files have no quotes at all, so the position of the next quote is
 // searched for once and kept until the scan passes it; a row then costs one
-// search for its line feed.
+// search for its line feed. CRs are kept track of the same way: a file with
+// LF line ends has none, and costs nothing more.
 std::size_t RowScanner::NextQuote(std::size_t from)
 {
     if (!quoteKnown_ || (quote_ != kNone && quote_ < from)) {
@@ -43,15 +39,39 @@ std::size_t RowScanner::NextQuote(std::size_t from)
     return quote_;
 }
 
+std::size_t RowScanner::NextCarriageReturn(std::size_t from)
+{
+    if (!carriageReturnKnown_ || (carriageReturn_ != kNone && carriageReturn_ < from)) {
+        const void* at =
+            from < data_.size() ? std::memchr(data_.data() + from, '\r', data_.size() - from) : nullptr;
+        carriageReturn_ = at ? static_cast<std::size_t>(static_cast<const char*>(at) - data_.data()) : kNone;
+        carriageReturnKnown_ = true;
+    }
+    return carriageReturn_;
+}
+
+// A line break is an LF, or a CR that no LF follows; a CR at the end of the
+// data counts, as nothing is known to follow it.
+std::size_t RowScanner::CountLineBreaks(std::size_t from, std::size_t to) const
+{
+    std::size_t breaks = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        if (data_[i] == '\n' || (data_[i] == '\r' && (i + 1 == data_.size() || data_[i + 1] != '\n')))
+            ++breaks;
+    }
+    return breaks;
+}
+
 RowScanner::Row RowScanner::RowAt(std::size_t begin)
 {
     Row row;
     row.begin = begin;
     const std::size_t size = data_.size();
+    // A row ended by the line end at `at`, or by the end of the data.
     const auto finish = [&](std::size_t at, bool terminated) {
         row.terminated = terminated;
         row.next = terminated ? at + 1 : at;
-        // The CR of a CRLF belongs to the line terminator, not to the last field.
+        // The CR of a CRLF belongs to the line end, not to the last field.
         row.end = at > begin && data_[at - 1] == '\r' ? at - 1 : at;
         return row;
     };
@@ -60,8 +80,23 @@ RowScanner::Row RowScanner::RowAt(std::size_t begin)
     for (;;) {
         const std::size_t quote = NextQuote(p);
         const std::size_t limit = quote == kNone ? size : quote;
-        if (const void* lf = std::memchr(data_.data() + p, '\n', limit - p))
-            return finish(static_cast<std::size_t>(static_cast<const char*>(lf) - data_.data()), true);
+        const void* lf = std::memchr(data_.data() + p, '\n', limit - p);
+        const std::size_t lineFeed =
+            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_.data()) : kNone;
+        const std::size_t cr = NextCarriageReturn(p);
+        if (cr < limit && cr < lineFeed) {
+            if (cr + 1 == size)
+                return finish(size, false);
+            if (data_[cr + 1] == '\n')
+                return finish(cr + 1, true);
+            // A CR on its own ends the row.
+            row.terminated = true;
+            row.end = cr;
+            row.next = cr + 1;
+            return row;
+        }
+        if (lineFeed != kNone)
+            return finish(lineFeed, true);
         if (quote == kNone)
             return finish(size, false);
 
@@ -76,11 +111,11 @@ RowScanner::Row RowScanner::RowAt(std::size_t begin)
         for (;;) {
             const std::size_t close = NextQuote(from);
             if (close == kNone) {
-                row.lineFeeds += CountLineFeeds(data_, from, size);
+                row.lineBreaks += CountLineBreaks(from, size);
                 row.quoteLeftOpen = true;
                 return finish(size, false);
             }
-            row.lineFeeds += CountLineFeeds(data_, from, close);
+            row.lineBreaks += CountLineBreaks(from, close);
             if (close + 1 < size && data_[close + 1] == '"') {
                 from = close + 2;  // a doubled quote stands for one quote
                 continue;
@@ -90,6 +125,10 @@ RowScanner::Row RowScanner::RowAt(std::size_t begin)
         }
     }
 }
+
+std::string QuoteLeftOpenReason() { return "a quoted field is not closed before the end of the input"; }
+
+std::string TextAfterClosingQuoteReason() { return "a quoted field has text after its closing quote"; }
 
 RowFault SplitFields(std::string_view row, char delimiter, std::vector<std::string_view>& fields,
                      std::string& scratch)

@@ -1,7 +1,8 @@
 #pragma once
 
 // CSV as spreadsheets and brokers write it: fields separated by a delimiter,
-// rows ended by LF or CRLF, a field that starts with a double quote runs to
+// rows ended by LF, CRLF or a lone CR (as old spreadsheets on the Mac wrote
+// them), a field that starts with a double quote runs to
 // the matching quote and may hold delimiters, line breaks and doubled quotes.
 // Blank lines are skipped; a UTF-8 byte-order mark at the start is dropped.
 //
@@ -20,7 +21,7 @@
 namespace tavrix::chain {
 
 // Finds the rows of a buffer that starts at the beginning of a row. Rows are
-// found without splitting them into fields: only quotes and line feeds are
+// found without splitting them into fields: only quotes and line ends are
 // looked at, so a block of rows can be handed on and split later.
 class RowScanner {
 public:
@@ -30,29 +31,40 @@ public:
         std::size_t begin = 0;
         std::size_t end = 0;   // end of the row's text: its line terminator is not part of it
         std::size_t next = 0;  // where the next row begins
-        std::size_t lineFeeds = 0;  // line feeds inside the row's quoted fields
-        bool terminated = false;    // ended by a line feed rather than by the end of the data
+        std::size_t lineBreaks = 0;  // line breaks inside the row's quoted fields
+        bool terminated = false;     // ended by a line end rather than by the end of the data
         bool quoteLeftOpen = false;
     };
 
     // The row that begins at `begin`. A row that is not terminated may go
     // on in data not yet read; it is complete only at the end of the input.
+    // So is a row that ends in a CR at the end of the data, which may be the
+    // first half of a CRLF.
     Row RowAt(std::size_t begin);
 
 private:
     std::size_t NextQuote(std::size_t from);
+    std::size_t NextCarriageReturn(std::size_t from);
+    std::size_t CountLineBreaks(std::size_t from, std::size_t to) const;
 
     std::string_view data_;
     char delimiter_;
     std::size_t quote_ = 0;  // position of the next quote at or after the last search, or npos
     bool quoteKnown_ = false;
+    std::size_t carriageReturn_ = 0;  // the same for the next CR
+    bool carriageReturnKnown_ = false;
 };
 
 enum class RowFault {
     none,
     textAfterClosingQuote,
     quoteLeftOpen,
+    rowTooLong,  // not split at all: the reader skipped it
 };
+
+// The reasons given for a row with these faults.
+std::string QuoteLeftOpenReason();
+std::string TextAfterClosingQuoteReason();
 
 // Splits one row's text (as RowScanner gives it) into fields. Field texts
 // point into `row` or, where quotes had to be undone, into `scratch`, which

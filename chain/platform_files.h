@@ -22,15 +22,30 @@ void Close(int fd);
 // A file descriptor open for reading in binary.
 int OpenForReading(const std::string& path);
 
-// A new, empty file in the same folder as target, open for writing in
-// binary; its path is stored in temporary.
-int CreateBeside(const std::string& target, std::string& temporary);
+// The output of a run, open for writing in binary.
+struct OutputFile {
+    int fd = -1;
+    // The new file the output goes into, beside the target; empty when the
+    // output goes straight into the path.
+    std::string temporary;
+    // The file that is replaced: the path, or where its symbolic links lead.
+    std::string target;
+};
 
-// Makes the written file durable, closes fd and puts the file in target's
-// place, with the permissions target had (or a new file's).
-void Replace(int fd, const std::string& temporary, const std::string& target);
+// Opens the output, and so finds out before any input is read whether it
+// can be written. A regular file, or a name where there is no file yet, is
+// written into a new file beside it (beside where its symbolic links lead),
+// which a signal that ends the process removes. Anything else (a device, a
+// FIFO, /dev/stdout) is written straight into. Messages name `path`.
+OutputFile OpenOutput(const std::string& path);
 
-// Closes fd and removes the file: a run that did not succeed.
-void Discard(int fd, const std::string& temporary);
+// Makes the new file durable, closes it and puts it in the target's place,
+// with the target's permissions and, where the process may set them, its
+// owner and group (or those of a new file); an output written straight is
+// closed. Either way the file is done with.
+void Replace(OutputFile& file, const std::string& path);
+
+// Closes the output and removes the new file: a run that did not succeed.
+void Discard(OutputFile& file);
 
 }  // namespace tavrix::chain::platform

@@ -14,8 +14,10 @@ inline constexpr int kStandardOutput = 1;
 inline constexpr int kStandardError = 2;
 
 // Readies the standard streams for a filter, before anything else is
-// opened: bytes pass unchanged, and a closed pipe shows up as an error from
-// a write rather than ending the process.
+// opened: one that was closed when the program started is opened on the
+// null device, so that no file the run opens takes its place (and gets its
+// messages); bytes pass unchanged; a closed pipe shows up as an error from a
+// write rather than ending the process.
 void PrepareStandardStreams();
 
 bool IsTerminal(int fd);

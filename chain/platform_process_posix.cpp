@@ -2,13 +2,26 @@
 
 #include "chain/platform_process.h"
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tavrix::chain::platform {
 
 void PrepareStandardStreams()
 {
+    // Taken in order, a closed descriptor is the lowest free one, which is
+    // what open gives.
+    for (const int fd : {kStandardInput, kStandardOutput, kStandardError}) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int null = ::open("/dev/null", fd == kStandardInput ? O_RDONLY : O_WRONLY);
+            if (null >= 0 && null != fd) {
+                ::dup2(null, fd);
+                ::close(null);
+            }
+        }
+    }
     // A closed pipe shows up as EPIPE from write, and the run ends quietly.
     std::signal(SIGPIPE, SIG_IGN);
 }

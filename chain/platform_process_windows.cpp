@@ -12,8 +12,10 @@ namespace tavrix::chain::platform {
 
 void PrepareStandardStreams()
 {
-    // Bytes in and out as they are: no CRLF translation. Windows has no
-    // SIGPIPE: a closed pipe is already an error from the write.
+    // The C runtime keeps descriptors 0 to 2 for the standard streams even
+    // when the process has none, so no file can take their place. Bytes in
+    // and out as they are: no CRLF translation. Windows has no SIGPIPE: a
+    // closed pipe is already an error from the write.
     ::_setmode(kStandardInput, _O_BINARY);
     ::_setmode(kStandardOutput, _O_BINARY);
     ::_setmode(kStandardError, _O_BINARY);

@@ -15,6 +15,9 @@ namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// How much of a number a message shows.
+constexpr std::size_t kLongestNumberShown = 40;
+
 // The calculator's ranges; the type and the price have none.
 constexpr InputRange kRanges[kColumnCount] = {
     {0, 0}, {0, 0}, kPriceRange, kPriceRange, kRateRange, kDaysRange};
@@ -53,13 +56,14 @@ FieldValue ReadField(Column column, std::string_view text)
         return std::string(name) + " " + QuotedForMessage(text) + " is not a number";
     if (column == Column::price) {
         if (!std::isfinite(*value))
-            return std::string(name) + " " + std::string(text) + " is not a finite number";
+            return std::string(name) + " " + ShortenedForMessage(text, kLongestNumberShown) +
+                   " is not a finite number";
         return *value;
     }
     const InputRange range = kRanges[static_cast<std::size_t>(column)];
     if (*value < range.min || *value > range.max) {
-        return std::string(name) + " " + std::string(text) + " is outside " + WriteNumber(range.min) + " to " +
-               WriteNumber(range.max);
+        return std::string(name) + " " + ShortenedForMessage(text, kLongestNumberShown) + " is outside " +
+               WriteNumber(range.min) + " to " + WriteNumber(range.max);
     }
     return *value;
 }
@@ -92,9 +96,9 @@ std::string CheckRow(const ChainLayout& layout, RowFault fault, std::span<const 
                      ImpliedVolatilityRequest& request)
 {
     if (fault == RowFault::quoteLeftOpen)
-        return "a quoted field is not closed before the end of the input";
+        return QuoteLeftOpenReason();
     if (fault == RowFault::textAfterClosingQuote)
-        return "a quoted field has text after its closing quote";
+        return TextAfterClosingQuoteReason();
     return CheckFields(layout, fields, request);
 }
 

@@ -1,4 +1,4 @@
-// Streams over file descriptors, and the output file replaced on success.
+// Streams over file descriptors, and the output file.
 
 #include "chain/stream_io.h"
 
@@ -42,30 +42,43 @@ FdOutput::FdOutput(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
 
 void FdOutput::Write(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        const long put = platform::WriteSome(fd_, bytes.data(), bytes.size());
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const long put = platform::WriteSome(fd_, bytes.data() + written, bytes.size() - written);
         if (put < 0) {
             if (errno == EINTR)
                 continue;
             if (errno == EPIPE)
-                throw ReaderGone{};
+                throw ReaderGone{written};
             throw StreamError(Failure("cannot write " + name_, errno));
         }
-        bytes.remove_prefix(static_cast<std::size_t>(put));
+        written += static_cast<std::size_t>(put);
     }
 }
 
-ReplacingFileOutput::ReplacingFileOutput(const std::string& path) : FdOutput(-1, path), target_(path)
+namespace {
+
+platform::OutputFile OpenNamed(const std::string& path)
 {
-    fd_ = platform::CreateBeside(path, temporary_);
+    if (path.empty())
+        throw StreamError("-o needs a file name, or - for standard output");
+    return platform::OpenOutput(path);
 }
 
-ReplacingFileOutput::~ReplacingFileOutput()
+}  // namespace
+
+FileOutput::FileOutput(const std::string& path) : FdOutput(-1, path), file_(OpenNamed(path)) { fd_ = file_.fd; }
+
+FileOutput::~FileOutput()
 {
-    if (fd_ >= 0)
-        platform::Discard(fd_, temporary_);
+    if (file_.fd >= 0)
+        platform::Discard(file_);
 }
 
-void ReplacingFileOutput::Commit() { platform::Replace(std::exchange(fd_, -1), temporary_, target_); }
+void FileOutput::Commit()
+{
+    fd_ = -1;
+    platform::Replace(file_, name_);
+}
 
 }  // namespace tavrix::chain

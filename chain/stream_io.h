@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "chain/platform_files.h"
+
 namespace tavrix::chain {
 
 // A failure that ends the run: a file that cannot be read or written. The
@@ -21,7 +23,9 @@ public:
 
 // The reader of the output has gone away (a closed pipe): the run ends
 // quietly, as a filter's does.
-struct ReaderGone {};
+struct ReaderGone {
+    std::size_t written = 0;  // of the bytes being written, those that went out first
+};
 
 class Input {
 public:
@@ -70,18 +74,21 @@ protected:
     std::string name_;
 };
 
-// Writes into a new file beside the target and renames it over the target
-// on Commit, so that a run that fails leaves the target as it was, whether
-// or not it existed. Without a Commit the new file is removed.
-class ReplacingFileOutput : public FdOutput {
+// The output file given by name. A regular file, or one that is not there
+// yet, is written into a new file beside it and renamed over it on Commit,
+// so that a run that fails leaves it as it was, whether or not it existed;
+// without a Commit the new file is removed. Anything else (a device, a
+// FIFO, /dev/stdout) is written straight into.
+class FileOutput : public FdOutput {
 public:
-    explicit ReplacingFileOutput(const std::string& path);  // throws StreamError
-    ~ReplacingFileOutput() override;
+    // Opens the file, so that an output that cannot be written is known
+    // before any input is read. Throws StreamError.
+    explicit FileOutput(const std::string& path);
+    ~FileOutput() override;
     void Commit() override;
 
 private:
-    std::string target_;
-    std::string temporary_;
+    platform::OutputFile file_;
 };
 
 // What the program is connected to: its standard streams.

@@ -1,14 +1,13 @@
-// Reading a whole field as a number, with a quick path for the short
-// prices that make up most of a chain.
+// Reading a whole field as a number: correctly rounded however long the
+// text, with a quick path for the short prices that make up most of a chain.
 
 #include "chain/whole_number.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <system_error>
-
-#include "ui/form/number_text.h"
 
 namespace tavrix::chain {
 
@@ -73,6 +72,38 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// For plain decimal text that is not zero: the power of ten of its first
+// digit that is not 0, or near it for exponents past any double's.
+std::int64_t DecimalScale(std::string_view text)
+{
+    std::size_t p = text[0] == '+' || text[0] == '-' ? 1 : 0;
+    std::int64_t digits = 0;
+    std::int64_t integerDigits = -1;  // the digits before the point, once it is passed
+    std::int64_t first = -1;          // which digit is the first that is not 0
+    for (; p < text.size() && text[p] != 'e' && text[p] != 'E'; ++p) {
+        if (text[p] == '.') {
+            integerDigits = digits;
+            continue;
+        }
+        if (first < 0 && text[p] != '0')
+            first = digits;
+        ++digits;
+    }
+    if (integerDigits < 0)
+        integerDigits = digits;
+    std::int64_t exponent = 0;
+    if (p < text.size()) {
+        const bool negative = text[++p] == '-';
+        if (text[p] == '+' || text[p] == '-')
+            ++p;
+        for (; p < text.size(); ++p)
+            exponent = std::min<std::int64_t>(exponent * 10 + (text[p] - '0'), 1'000'000'000);
+        if (negative)
+            exponent = -exponent;
+    }
+    return integerDigits - 1 - first + exponent;
+}
+
 }  // namespace
 
 std::optional<double> ReadWholeNumber(std::string_view text)
@@ -92,15 +123,19 @@ std::optional<double> ReadWholeNumber(std::string_view text)
                                                    : digits / kExactPowersOfTen[-number->exponent];
         return number->negative ? -value : value;
     }
+    // Any other text, however long, is read whole and rounded once.
     const char* first = text.data() + (text[0] == '+' ? 1 : 0);
     const char* last = text.data() + text.size();
     double value = 0.0;
     const auto [end, ec] = std::from_chars(first, last, value);
     if (ec == std::errc{} && end == last)
         return value;
-    // Beyond the range of a double: infinity or zero, as the calculator
-    // reads it.
-    return ReadNumber(text);
+    // Beyond the range of a double, which the conversion reports without a
+    // value: infinity or zero, as the calculator reads it. The power of ten
+    // of the first digit tells which: such a number is above 10^308 or below
+    // 10^-323.
+    const double magnitude = DecimalScale(text) >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return number->negative ? -magnitude : magnitude;
 }
 
 }  // namespace tavrix::chain

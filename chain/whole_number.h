@@ -9,8 +9,10 @@
 namespace tavrix::chain {
 
 // An optional sign, digits with an optional point, an optional exponent,
-// and nothing else; read as the calculator reads the same text. Nothing
-// when the text is not all a number.
+// and nothing else. The value is the text's, correctly rounded however
+// many digits it has: what the calculator reads from the same text, which
+// looks at no more than its first 399 characters. Beyond the range of a
+// double, infinity or zero. Nothing when the text is not all a number.
 std::optional<double> ReadWholeNumber(std::string_view text);
 
 }  // namespace tavrix::chain

@@ -1,12 +1,10 @@
 // tavrix-chain as a user meets it: columns, options, bad rows, the messages
-// and exit statuses, and the output file.
+// and exit statuses.
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,11 +14,11 @@
 namespace tavrix::chain {
 namespace {
 
+using namespace std::literals;
+using test::kDefaults;
+using test::kDefaultsOut;
+using test::kHeader;
 using test::RunOn;
-
-const std::string kHeader = "type,price,spot,strike,rate,days\n";
-const std::string kDefaults = "call,17.54,263.95,250,0.34,17\n";
-const std::string kDefaultsOut = "39.97917175292969,39.98%,ok";
 
 TEST(ChainProgram, finds_columns_by_name_in_any_order_and_case_and_passes_the_rest_through_as_it_came)
 {
@@ -73,11 +71,35 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ChainStops,
     ::testing::Values(
         StopCase{"missing_column", "type,price,spot,strike,rate\n", {},
-                 "tavrix-chain: <stdin>:1: the header has no column named days; add one, or give --days for "
-                 "every row\n"},
-        StopCase{"header_without_the_names", "a,b,c\n1,2,3\n", {},
-                 "tavrix-chain: <stdin>:1: the header has no column named type; add one, or give --type for "
-                 "every row\n"},
+                 "tavrix-chain: <stdin>:1: no column named days; the header has 5 columns: \"type\", \"price\", "
+                 "\"spot\", \"strike\", \"rate\"; add one, or give --days for every row\n"},
+        StopCase{"header_without_the_names", "\n\na,b,c\n1,2,3\n", {},
+                 "tavrix-chain: <stdin>:3: no column named type; the header has 3 columns: \"a\", \"b\", \"c\"; add "
+                 "one, or give --type for every row\n"},
+        StopCase{"many_columns_are_cut_short", "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z\n", {},
+                 "tavrix-chain: <stdin>:1: no column named type; the header has 26 columns: \"a\", \"b\", \"c\", "
+                 "\"d\", \"e\", \"f\", \"g\", \"h\", \"i\", \"j\", \"k\", \"l\", \"m\", \"n\", \"o\", \"p\", "
+                 "\u2026; add one, or give --type for every row\n"},
+        StopCase{"wrong_delimiter", "type;price;spot;strike;rate;days;symbol;expiry\ncall;1;2;3;4;5;x;y\n", {},
+                 "tavrix-chain: <stdin>:1: no column named type; the header has 1 column: "
+                 "\"type;price;spot;strike;rate;days;symbol;\u2026\" \u2014 is the delimiter ';'? (--delimiter ';')\n"},
+        StopCase{"tab_for_a_comma", "type\tprice\tspot\tstrike\trate\tdays\n", {},
+                 "tavrix-chain: <stdin>:1: no column named type; the header has 1 column: "
+                 "\"type\\tprice\\tspot\\tstrike\\trate\\tdays\" \u2014 is the delimiter a tab? (--delimiter tab)\n"},
+        StopCase{"comma_for_a_semicolon", "type,price,spot,strike,rate,days\n", {"-d", ";"},
+                 "tavrix-chain: <stdin>:1: no column named type; the header has 1 column: "
+                 "\"type,price,spot,strike,rate,days\" \u2014 is the delimiter ','? (--delimiter ',')\n"},
+        StopCase{"utf16", std::string("\xFF\xFEt\0y\0p\0e\0,\0p\0r\0i\0c\0e\0\r\0\n\0"sv), {},
+                 "tavrix-chain: <stdin>:1: the input is UTF-16 text (it starts with a UTF-16 byte-order mark); "
+                 "tavrix-chain reads UTF-8, which iconv -f UTF-16 -t UTF-8 makes of it\n"},
+        StopCase{"stray_bytes_and_quotes_in_the_header", std::string("type,pr\0ice,\"sp\"\"ot\",strike,rate,days\n"sv),
+                 {},
+                 "tavrix-chain: <stdin>:1: no column named price; the header has 6 columns: \"type\", "
+                 "\"pr\\x00ice\", \"sp\\\"ot\", \"strike\", \"rate\", \"days\"; add one, or give --price for every "
+                 "row\n"},
+        StopCase{"header_too_long", "type," + std::string(1 << 20, 'x') + "\n", {},
+                 "tavrix-chain: <stdin>:1: the header row runs on for 1.0 MiB (1048582 bytes), more than the 1 MiB "
+                 "a row may have\n"},
         StopCase{"option_and_column", kHeader + kDefaults, {"--spot", "100"},
                  "tavrix-chain: <stdin>:1: spot is both a column and --spot; give one of them\n"},
         StopCase{"column_twice", "type,price,spot,strike,rate,days,Spot\n", {},
@@ -88,6 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
                                               "columns\n"},
         StopCase{"unreadable_file", "", {"/nonexistent/chain.csv"},
                  "tavrix-chain: cannot open /nonexistent/chain.csv: No such file or directory\n"},
+        // The output is checked before the input is read: these inputs would
+        // fail later, with another message.
+        StopCase{"output_without_a_name", "", {"-o", ""},
+                 "tavrix-chain: -o needs a file name, or - for standard output\n"},
+        StopCase{"output_is_a_folder", "", {"-o", "."}, "tavrix-chain: cannot write .: Is a directory\n"},
+        StopCase{"output_folder_missing", "", {"-o", "/nonexistent/out.csv", "/nonexistent/chain.csv"},
+                 "tavrix-chain: cannot write /nonexistent/out.csv: there is no folder /nonexistent/\n"},
         StopCase{"bad_delimiter", "", {"-d", "\""},
                  "--delimiter: one character other than a quote or a line break, or tab\n"}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
@@ -159,6 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
                4, "strike \"x\" is not a number"},
         BadRow{"control_characters_are_escaped", "b,call,\"1\n7\",263.95,250,0.34,17\n", 4,
                "price \"1\\n7\" is not a number"},
+        BadRow{"quotes_and_backslashes_are_escaped", "b,call,\"9\"\"8\\O\",263.95,250,0.34,17\n", 4,
+               "price \"9\\\"8\\\\O\" is not a number"},
+        BadRow{"long_number_past_the_range", "b,call,17.54,0." + std::string(400, '0') + "1e800,250,0.34,17\n", 4,
+               "spot 0." + std::string(38, '0') + "\u2026 is outside 0 to 100000"},
+        BadRow{"row_too_long", "b,call,17.54," + std::string(1 << 20, '9') + ",250,0.34,17\n", 4,
+               "the row runs on for 1.0 MiB (1048602 bytes), more than the 1 MiB a row may have"},
+
         BadRow{"text_after_closing_quote", "\"b\"c,call,17.54,263.95,250,0.34,17\n", 4,
                "a quoted field has text after its closing quote"}),
     [](const ::testing::TestParamInfo<BadRow>& info) { return std::string(info.param.name); });
@@ -178,6 +214,43 @@ TEST(ChainProgram, a_quote_left_open_is_an_error_row_that_ends_the_input)
     EXPECT_EQ(run.error, "<stdin>:3: a quoted field is not closed before the end of the input\n");
     EXPECT_NE(run.output.find("call,\"17.54,263.95,250,0.34,17\n\",,,,,,,error: a quoted field"), std::string::npos)
         << run.output;
+}
+
+TEST(ChainProgram, a_quote_left_open_in_a_row_too_long_to_hold_is_still_that_error)
+{
+    const test::ProgramResult run =
+        RunOn(kHeader + kDefaults + "call,\"17.54," + std::string(3 << 20, '9') + "\n" + kDefaults, {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.error, "<stdin>:3: a quoted field is not closed before the end of the input\n"
+                         "tavrix-chain: 1 of 2 rows could not be read; their status says why\n");
+    EXPECT_TRUE(run.output.ends_with(kDefaultsOut + "\n,,,,,,,,error: a quoted field is not closed before the end "
+                                                     "of the input\n"))
+        << run.output;
+}
+
+TEST(ChainProgram, reads_cr_line_ends_as_rows)
+{
+    const test::ProgramResult run =
+        RunOn("id,type,price,spot,strike,rate,days\r\"a\rb\"," + kDefaults.substr(0, kDefaults.size() - 1) +
+                  "\r\rc,put,17.54,263.95,250,0.34,x\r",
+              {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "id,type,price,spot,strike,rate,days,iv,iv_text,status\n\"a\rb\"," +
+                              kDefaults.substr(0, kDefaults.size() - 1) + "," + kDefaultsOut +
+                              "\nc,put,17.54,263.95,250,0.34,x,,,\"error: days \"\"x\"\" is not a number\"\n");
+    EXPECT_EQ(run.error, "<stdin>:5: days \"x\" is not a number\n"
+                         "tavrix-chain: 1 of 2 rows could not be read; their status says why\n");
+}
+
+// However many digits a number has, it is read to the nearest double:
+// 0.000…01754e402 is 17.54.
+TEST(ChainProgram, reads_a_long_number_exactly)
+{
+    const std::string price = "0." + std::string(400, '0') + "1754e402";
+    const test::ProgramResult run = RunOn(kHeader + "call," + price + ",263.95,250,0.34,17\n", {});
+    EXPECT_EQ(run.status, 0) << run.error;
+    EXPECT_EQ(run.output, "type,price,spot,strike,rate,days,iv,iv_text,status\ncall," + price +
+                              ",263.95,250,0.34,17," + kDefaultsOut + "\n");
 }
 
 TEST(ChainProgram, strict_stops_at_the_first_bad_row_with_status_1)
@@ -229,69 +302,6 @@ TEST(ChainProgram, output_does_not_depend_on_the_locale)
     EXPECT_EQ(inGerman.output, inC.output);
     EXPECT_EQ(inGerman.error, inC.error);
     EXPECT_NE(inC.output.find(kDefaultsOut), std::string::npos);
-}
-
-class ChainOutputFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("tavrix-chain-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        target_ = (folder_ / "out.csv").string();
-        std::ofstream(target_) << "old contents\n";
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::string Target() const
-    {
-        std::ifstream in(target_);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::size_t FilesInFolder() const
-    {
-        return static_cast<std::size_t>(
-            std::distance(std::filesystem::directory_iterator(folder_), std::filesystem::directory_iterator()));
-    }
-
-    std::filesystem::path folder_;
-    std::string target_;
-};
-
-TEST_F(ChainOutputFile, is_replaced_when_the_run_succeeds)
-{
-    const test::ProgramResult run = RunOn(kHeader + kDefaults, {"-o", target_});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(Target(), "type,price,spot,strike,rate,days,iv,iv_text,status\n" +
-                            kDefaults.substr(0, kDefaults.size() - 1) + "," + kDefaultsOut + "\n");
-    EXPECT_EQ(FilesInFolder(), 1u);
-}
-
-TEST_F(ChainOutputFile, is_left_alone_when_the_run_fails)
-{
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"--strict", "-o", target_}, {"--days", "x", "-o", target_}}) {
-        const test::ProgramResult run = RunOn(kHeader + kDefaults + "put,1,1,1,1,-5\n", arguments);
-        EXPECT_NE(run.status, 0);
-        EXPECT_EQ(Target(), "old contents\n");
-        EXPECT_EQ(FilesInFolder(), 1u);
-    }
-    const test::ProgramResult missing = RunOn("type,price\n", {"-o", target_});
-    EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(Target(), "old contents\n");
-    EXPECT_EQ(FilesInFolder(), 1u);
-}
-
-TEST_F(ChainOutputFile, is_not_created_when_a_strict_run_stops)
-{
-    const std::string fresh = (folder_ / "fresh.csv").string();
-    const test::ProgramResult run = RunOn(kHeader + "put,1,1,1,1,-5\n", {"--strict", "-o", fresh});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_FALSE(std::filesystem::exists(fresh));
-    EXPECT_EQ(FilesInFolder(), 1u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct Expected {
     std::uint64_t line;
     std::vector<std::string> fields;
     RowFault fault = RowFault::none;
+    std::uint64_t skippedLength = 0;  // for a row too long to hold
 };
 
 struct DialectCase {
@@ -26,16 +28,18 @@ struct DialectCase {
     std::string input;
     char delimiter;
     std::vector<Expected> rows;
+    std::size_t maxRowSize = 1 << 20;
 };
 
 void PrintTo(const DialectCase& c, std::ostream* os) { *os << c.name; }
 
 class CsvDialect : public ::testing::TestWithParam<DialectCase> {};
 
-std::vector<CsvRecord> Read(const std::string& text, char delimiter, std::size_t blockSize, std::size_t piece)
+std::vector<CsvRecord> Read(const std::string& text, char delimiter, std::size_t blockSize, std::size_t piece,
+                            std::size_t maxRowSize = 1 << 20)
 {
     StringInput input(text, piece);
-    return ReadAllRows(input, delimiter, blockSize, 1 << 20);
+    return ReadAllRows(input, delimiter, blockSize, maxRowSize);
 }
 
 void ExpectRows(const std::vector<CsvRecord>& got, const std::vector<Expected>& want, const std::string& how)
@@ -45,6 +49,7 @@ void ExpectRows(const std::vector<CsvRecord>& got, const std::vector<Expected>& 
         EXPECT_EQ(got[i].line, want[i].line) << how << ", row " << i;
         EXPECT_EQ(got[i].fields, want[i].fields) << how << ", row " << i;
         EXPECT_EQ(got[i].fault, want[i].fault) << how << ", row " << i;
+        EXPECT_EQ(got[i].skippedLength, want[i].skippedLength) << how << ", row " << i;
     }
 }
 
@@ -55,7 +60,7 @@ TEST_P(CsvDialect, reads_the_same_rows_whatever_the_block_and_read_sizes)
     const DialectCase& c = GetParam();
     for (std::size_t blockSize : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{64 << 10}}) {
         for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
-            ExpectRows(Read(c.input, c.delimiter, blockSize, piece), c.rows,
+            ExpectRows(Read(c.input, c.delimiter, blockSize, piece, c.maxRowSize), c.rows,
                        "block " + std::to_string(blockSize) + ", reads of " + std::to_string(piece));
         }
     }
@@ -67,20 +72,27 @@ TEST_P(CsvDialect, rows_written_back_read_the_same)
 {
     const DialectCase& c = GetParam();
     std::string written;
+    std::vector<Expected> kept;
     for (const Expected& row : c.rows) {
+        if (row.skippedLength > 0)
+            continue;
         const std::vector<std::string_view> fields(row.fields.begin(), row.fields.end());
         AppendRow(written, fields, c.delimiter);
+        kept.push_back(row);
     }
     const std::vector<CsvRecord> again = Read(written, c.delimiter, 1 << 16, 1 << 20);
-    ASSERT_EQ(again.size(), c.rows.size()) << written;
+    ASSERT_EQ(again.size(), kept.size()) << written;
     for (std::size_t i = 0; i < again.size(); ++i) {
-        EXPECT_EQ(again[i].fields, c.rows[i].fields) << written;
+        EXPECT_EQ(again[i].fields, kept[i].fields) << written;
         EXPECT_EQ(again[i].fault, RowFault::none) << written;
     }
 }
 
 const RowFault kAfterQuote = RowFault::textAfterClosingQuote;
 const RowFault kOpen = RowFault::quoteLeftOpen;
+const RowFault kTooLong = RowFault::rowTooLong;
+
+const std::string kLong(40, 'x');  // longer than the 32 bytes the cases with a limit allow
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CsvDialect,
@@ -105,20 +117,58 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{"text_after_a_closing_quote_stays_in_its_field", "\"ab\"c\"d,e\nnext\n", ',',
                     {{1, {"abc\"d", "e"}, kAfterQuote}, {2, {"next"}}}},
         DialectCase{"a_quote_left_open_runs_to_the_end", "a,\"b\nc,d\n", ',', {{1, {"a", "b\nc,d\n"}, kOpen}}},
-        DialectCase{"carriage_return_inside_an_unquoted_field_is_kept", "a\rb,c\r\r\n", ',',
-                    {{1, {"a\rb", "c\r"}}}}),
+        DialectCase{"cr_line_ends", "a,b\r1,2\r\r3,4", ',',
+                    {{1, {"a", "b"}}, {2, {"1", "2"}}, {4, {"3", "4"}}}},
+        DialectCase{"cr_line_ends_keep_quoted_line_breaks", "\"x\ry\",1\r\"\r\n\",2\rz,3\r", ',',
+                    {{1, {"x\ry", "1"}}, {3, {"\r\n", "2"}}, {5, {"z", "3"}}}},
+        DialectCase{"a_lone_cr_ends_a_row_in_any_file", "a\rb,c\r\r\nd\n", ',',
+                    {{1, {"a"}}, {2, {"b", "c"}}, {4, {"d"}}}},
+        DialectCase{"a_row_too_long_is_skipped_and_the_rows_after_it_read", "a\n" + kLong + ",y\nb,c\n", ',',
+                    {{1, {"a"}}, {2, {}, kTooLong, 43}, {3, {"b", "c"}}}, 32},
+        DialectCase{"a_row_too_long_keeps_the_line_numbers_of_its_quoted_line_breaks",
+                    "a\r\n\"" + kLong + "\n\r\n\r\",\"\"\"\"\r\nb\n", ',',
+                    {{1, {"a"}}, {2, {}, kTooLong, 53}, {6, {"b"}}}, 32},
+        DialectCase{"a_row_too_long_at_the_end_without_a_line_end", "a\n" + kLong, ',',
+                    {{1, {"a"}}, {2, {}, kTooLong, 40}}, 32},
+        DialectCase{"a_row_too_long_ended_by_a_lone_cr", "a\r" + kLong + "\rb\r", ',',
+                    {{1, {"a"}}, {2, {}, kTooLong, 41}, {3, {"b"}}}, 32},
+        DialectCase{"a_row_at_the_limit_is_read", "a\n" + std::string(31, 'x') + "\n", ',',
+                    {{1, {"a"}}, {2, {std::string(31, 'x')}}}, 32},
+        DialectCase{"a_quote_left_open_in_a_long_row_is_that_fault", "a\n\"" + kLong + "\n", ',',
+                    {{1, {"a"}}, {2, {}, kOpen, 42}}, 32}),
     [](const ::testing::TestParamInfo<DialectCase>& info) { return std::string(info.param.name); });
 
-TEST(CsvReader, stops_at_a_row_longer_than_the_limit_and_names_its_line)
-{
-    const std::string text = "a\nb\n\"" + std::string(5000, 'x');
-    StringInput input(text, 100);
-    try {
-        ReadAllRows(input, ',', 64, 4096);
-        FAIL() << "no error";
-    } catch (const RowTooLong& e) {
-        EXPECT_EQ(e.line, 3u);
+// A row far longer than the limit is followed to its end in pieces, never
+// held: neither the blocks nor the reads grow with it.
+class LargestRead : public StringInput {
+public:
+    using StringInput::StringInput;
+    std::size_t Read(char* buffer, std::size_t size) override
+    {
+        largest = std::max(largest, size);
+        return StringInput::Read(buffer, size);
     }
+    std::size_t largest = 0;
+};
+
+TEST(CsvReader, passes_over_a_row_too_long_to_hold_without_holding_it)
+{
+    const std::string text = "a\n\"" + std::string(8 << 20, 'x') + "\"\nb\n";
+    LargestRead input(text, 1 << 16);
+    BlockReader reader(input, ',', 4096, 1 << 16);
+    RowBlock block;
+    std::vector<std::uint64_t> lines;
+    std::size_t largestBlock = 0;
+    while (reader.Next(block)) {
+        lines.push_back(block.firstLine);
+        largestBlock = std::max(largestBlock, block.bytes.capacity());
+        if (block.skipped) {
+            EXPECT_EQ(block.skipped->length, (8u << 20) + 3);
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::uint64_t>{1, 2, 3}));
+    EXPECT_LE(largestBlock, std::size_t{1} << 20);
+    EXPECT_LE(input.largest, std::size_t{1} << 20);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-// The program's streams in memory, and the whole program run on a string.
+// The program's streams in memory, the whole program run on a string, and
+// the rows most cases start from.
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,11 @@
 #include "chain/stream_io.h"
 
 namespace tavrix::test {
+
+// A header with the six columns in their order, and a row and what it gives.
+inline const std::string kHeader = "type,price,spot,strike,rate,days\n";
+inline const std::string kDefaults = "call,17.54,263.95,250,0.34,17\n";
+inline const std::string kDefaultsOut = "39.97917175292969,39.98%,ok";
 
 // Input from a string, handed out in pieces of at most `piece` bytes so that
 // rows and quotes fall across reads.

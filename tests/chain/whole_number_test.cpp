@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -65,6 +66,44 @@ TEST(WholeFieldNumbers, past_the_range_of_a_double_read_as_infinity_or_zero)
     EXPECT_EQ(ReadWholeNumber("1e400"), std::numeric_limits<double>::infinity());
     EXPECT_EQ(ReadWholeNumber("-1e400"), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(ReadWholeNumber("1e-400"), 0.0);
+}
+
+// Past the 399 characters the calculator looks at, every digit still
+// counts: the value is the text's, rounded once.
+TEST(WholeFieldNumbers, read_to_the_nearest_double_however_long)
+{
+    const std::string zeros(400, '0');
+    struct Case {
+        std::string text;
+        double value;
+    };
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"0." + zeros + "1e800", infinity},                 // 1e399
+        {"-0." + zeros + "1e800", -infinity},
+        {"0." + zeros + "1e-10", 0.0},                      // 1e-411
+        {"-0." + zeros + "1e-10", -0.0},
+        {"0." + zeros + "1e410", 1e9},
+        {"0." + zeros + "1754e402", 17.54},
+        {"1" + zeros + "e-400", 1.0},
+        {"0.1" + zeros + zeros, 0.1},
+        {std::string(400, '9'), infinity},
+        // 2^53 + 1 lies halfway between two doubles and rounds to the even
+        // one, 2^53; a 1 a thousand digits further on tips it up.
+        {"9007199254740993", 9007199254740992.0},
+        {"9007199254740993." + zeros + zeros + "1", 9007199254740994.0},
+        {"0." + zeros + "3e78", 3e-323},                    // 6 times the smallest subnormal
+        // Half the smallest subnormal is 2.47032822920623272088…e-324: just
+        // under it is zero, just over it the smallest.
+        {"0." + zeros + "24703282292062327e77", 0.0},
+        {"0." + zeros + "24703282292062328e77", 4.9406564584124654e-324},
+    };
+    for (const Case& c : cases) {
+        const std::optional<double> got = ReadWholeNumber(c.text);
+        ASSERT_TRUE(got.has_value()) << c.text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(c.value))
+            << c.text.substr(0, 20) << "…" << c.text.substr(c.text.size() - 20) << " read as " << *got;
+    }
 }
 
 }  // namespace
