@@ -1,8 +1,8 @@
 #pragma once
 
-// The pricing library: Black-Scholes prices and their inversion into an
-// implied volatility, on correctly rounded Exp and Log of its own. Plain
-// functions over doubles, no state, no Qt.
+// The pricing library: Black-Scholes(-Merton) prices and their inversion
+// into an implied volatility, on correctly rounded Exp and Log of its own. Plain functions over doubles, no
+// state, no Qt.
 #include "pricing/batch_implied_volatility.h"
 #include "pricing/black_scholes.h"
 #include "pricing/elementary_functions.h"
