@@ -76,8 +76,10 @@ template <class Real>
     const Real tail = density * poly;
     const Real upper = 1.0 - tail;
     // Through the complement on purpose: a tail too small to change 1 - tail
-    // must come out as exactly 0, not as the tiny tail itself.
-    return n.negative ? 1.0 - upper : upper;
+    // must come out as exactly 0, not as the tiny tail itself. (Both worked
+    // out, then one picked: a loop over arguments stays free of branches.)
+    const Real lower = 1.0 - upper;
+    return n.negative ? lower : upper;
 }
 
 template <class Functions>

@@ -349,8 +349,9 @@ double NudgeDistance(const inputs::Input& in, Nudge nudge, const tavrix::OptionV
     case Nudge::Discount: return ExpDistance(RateTimesTime(in));
     case Nudge::DividendDiscount: return ExpDistance(DividendTimesTime(in));
     case Nudge::LogMoneyness: {
-        const double spot = tavrix::VolatilityFreeTermsOf(in.strike, in.spot, in.days, in.rate, in.dividend).discountedSpot;
-        return LogDistance(spot / in.strike);
+        const tavrix::VolatilityFreeTerms terms =
+            tavrix::VolatilityFreeTermsOf(in.strike, in.spot, in.days, in.rate, in.dividend);
+        return LogDistance(terms.discountedSpot / in.strike);
     }
     case Nudge::Density1: return ExpDistance(-0.5 * a1 * a1);
     default: return ExpDistance(-0.5 * a2 * a2);
