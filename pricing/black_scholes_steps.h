@@ -76,10 +76,8 @@ template <class Real>
     const Real tail = density * poly;
     const Real upper = 1.0 - tail;
     // Through the complement on purpose: a tail too small to change 1 - tail
-    // must come out as exactly 0, not as the tiny tail itself. (Both worked
-    // out, then one picked: a loop over arguments stays free of branches.)
-    const Real lower = 1.0 - upper;
-    return n.negative ? lower : upper;
+    // must come out as exactly 0, not as the tiny tail itself.
+    return n.negative ? 1.0 - upper : upper;
 }
 
 template <class Functions>
@@ -97,7 +95,8 @@ template <class Functions>
 // The volatility-free terms of a pricing, on the given Exp and Log. A
 // dividend yield q enters as the spot discounted by e^(q t); without one the
 // spot stays exactly as it is (not divided by e^(0 t), which is NaN for an
-// infinite t), so that every result is that of the pricing without it.
+// infinite t), so that every result is that of the pricing without it. The
+// calculator never has one: its path is laid out first.
 template <class Functions>
 inline VolatilityFreeTerms VolatilityFreeTermsWith(Functions&& f, double strike, double spot, double days,
                                                    double ratePercent, double dividendPercent = 0.0)
@@ -105,7 +104,7 @@ inline VolatilityFreeTerms VolatilityFreeTermsWith(Functions&& f, double strike,
     const double t = days / 365.0;  // calendar days over a year of 365
     const double r = ratePercent / 100;
     double discountedSpot = spot;
-    if (dividendPercent != 0) {
+    if (dividendPercent != 0) [[unlikely]] {
         const double q = dividendPercent / 100;
         discountedSpot = spot / f.Exp(q * t);
     }

@@ -21,9 +21,10 @@ namespace tavrix {
 //    sign of time passing: negative for most options held long;
 //  - rho: change in value per rate point (the rate up by one percentage
 //    point).
-// The cumulative normal is the pricer's (so delta is consistent with its
-// prices to the approximation's 7.5e-8), the density the exact
-// e^(-d^2/2) / sqrt(2 pi), through Exp.
+// The cumulative normal is the pricer's, the density the exact
+// e^(-d^2/2) / sqrt(2 pi), through Exp: the closed-form greeks of
+// Black-Scholes-Merton, off only by the approximation's error (below 7.5e-8)
+// where N(d1) and N(d2) enter (delta, theta, rho).
 struct OptionGreeks {
     double delta;
     double gamma;

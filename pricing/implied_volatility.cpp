@@ -35,9 +35,10 @@ namespace {
 // where it cannot, the d1 and d2 worked out ahead make a wrong guess cheap.
 //
 // Only the volatility changes from step to step: the rest of the pricing,
-// option, is worked out once, by the caller.
+// option, is worked out once, by the caller. Inlined into each caller, so
+// that the terms stay in registers through the steps.
 template <bool put>
-double Bisect(const VolatilityFreeTerms& option, double marketPrice)
+[[gnu::always_inline]] inline double Bisect(const VolatilityFreeTerms& option, double marketPrice)
 {
     using detail::NormalArguments;
     double lo = kSearchLowest;
