@@ -8,13 +8,12 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
-#include <tuple>
 
-#include "python/option_kind.h"
+#include "python/array_layout.h"
+#include "python/kind_array.h"
 #include "python/strided_arrays.h"
 #include "tavrix/tavrix.h"
 #include "ui/form/number_text.h"
@@ -28,21 +27,10 @@ namespace {
 using Doubles = py::array_t<double, 0>;
 using Flags = py::array_t<bool, 0>;
 
-// Where an array's elements lie, as StridedArrays keeps it.
-template <std::size_t N>
-void Take(StridedArrays<N>& arrays, std::size_t k, const py::array& array)
-{
-    arrays.data[k] = static_cast<const std::byte*>(array.data());
-    arrays.strides[k].assign(array.strides(), array.strides() + array.ndim());
-}
-
-StridedArrays<1> LayoutOf(const py::array& array)
-{
-    StridedArrays<1> arrays;
-    arrays.shape.assign(array.shape(), array.shape() + array.ndim());
-    Take(arrays, 0, array);
-    return arrays;
-}
+// The Python layer's Status names these values.
+static_assert(static_cast<std::uint8_t>(RangeStatus::ok) == 0);
+static_assert(static_cast<std::uint8_t>(RangeStatus::belowRange) == 1);
+static_assert(static_cast<std::uint8_t>(RangeStatus::aboveRange) == 2);
 
 // The layout of arrays that must have the output's shape and the element
 // type given for each; a mismatch here is a fault of the Python layer.
@@ -63,174 +51,110 @@ StridedArrays<N> Layout(const py::array& out, const std::array<py::array, N>& in
     return arrays;
 }
 
-double* OutputOf(py::array& out)
+// Where a C-contiguous output of `count` elements of T for every input
+// element begins; a wrong type or size is a fault of the Python layer.
+template <class T>
+T* OutputOf(py::array& out, std::size_t size, std::size_t count = 1)
 {
-    if (!py::isinstance<py::array_t<double, py::array::c_style>>(out))
-        throw py::value_error("the output must be a C-contiguous float64 array");
-    return static_cast<double*>(out.mutable_data());
+    const bool typed = py::isinstance<py::array_t<T, py::array::c_style>>(out);
+    if (!typed || static_cast<std::size_t>(out.size()) != size * count)
+        throw py::value_error("an output is not a C-contiguous array of the right type and size");
+    return static_cast<T*>(out.mutable_data());
 }
 
-// Positions of the inputs of both functions below.
-enum Input : std::size_t { kIsCall, kFirst, kSpot, kStrike, kRate, kDays, kInputCount };
-constexpr std::array<bool, kInputCount> kIsFlag = {true, false, false, false, false, false};
+// Positions of the inputs of the functions below: the kind, the price or
+// the volatility, then the option's terms.
+enum Input : std::size_t { kIsCall, kFirst, kSpot, kStrike, kRate, kDays, kDividend, kInputCount };
+constexpr std::array<bool, kInputCount> kIsFlag = {true, false, false, false, false, false, false};
+using Cursor = StridedCursor<kInputCount>;
+using Inputs = std::array<py::array, kInputCount>;
 
 // NumPy's booleans are bytes, and any byte but 0 is true: a view of other
 // bytes as booleans holds more than 0 and 1.
-bool IsCall(const StridedCursor<kInputCount>& at) { return at.Read<unsigned char>(kIsCall) != 0; }
+bool IsCall(const Cursor& at) { return at.Read<unsigned char>(kIsCall) != 0; }
 
-void SolveImpliedVolatilities(py::array out, py::array isCall, py::array price, py::array spot, py::array strike,
-                              py::array rate, py::array days, unsigned threads)
+// The element's option, with its market price from the first input.
+ImpliedVolatilityRequest RequestAt(const Cursor& at)
 {
-    const auto arrays = Layout<kInputCount>(out, {isCall, price, spot, strike, rate, days}, kIsFlag);
-    double* results = OutputOf(out);
+    return {.strike = at.Read<double>(kStrike),
+            .spot = at.Read<double>(kSpot),
+            .days = at.Read<double>(kDays),
+            .marketPrice = at.Read<double>(kFirst),
+            .ratePercent = at.Read<double>(kRate),
+            .put = !IsCall(at),
+            .dividendPercent = at.Read<double>(kDividend)};
+}
+
+// The volatility of every element into out, and its status into statuses
+// unless that is None: the batch search and the batch status, block by
+// block.
+void SolveImpliedVolatilities(py::array out, py::object statuses, const Inputs& inputs, unsigned threads)
+{
+    const auto arrays = Layout<kInputCount>(out, inputs, kIsFlag);
+    double* results = OutputOf<double>(out, arrays.Size());
+    std::uint8_t* codes = nullptr;
+    if (!statuses.is_none()) {
+        auto array = py::reinterpret_borrow<py::array>(statuses);
+        codes = OutputOf<std::uint8_t>(array, arrays.Size());
+    }
     py::gil_scoped_release release;
     ForEachBlock(arrays.Size(), threads, [&](std::size_t first, std::size_t count) {
         std::array<ImpliedVolatilityRequest, kBlockSize> requests;
-        ForEachElement(arrays, first, count, [&](std::size_t i, const StridedCursor<kInputCount>& at) {
-            requests[i] = {.strike = at.Read<double>(kStrike),
-                           .spot = at.Read<double>(kSpot),
-                           .days = at.Read<double>(kDays),
-                           .marketPrice = at.Read<double>(kFirst),
-                           .ratePercent = at.Read<double>(kRate),
-                           .put = !IsCall(at)};
-        });
-        ImpliedVolatilities(std::span(requests).first(count), std::span(results + first, count));
+        ForEachElement(arrays, first, count, [&](std::size_t i, const Cursor& at) { requests[i] = RequestAt(at); });
+        const auto block = std::span(requests).first(count);
+        ImpliedVolatilities(block, std::span(results + first, count));
+        if (codes != nullptr) {
+            std::array<RangeStatus, kBlockSize> status;
+            RangeStatuses(block, status);
+            for (std::size_t i = 0; i < count; ++i)
+                codes[first + i] = static_cast<std::uint8_t>(status[i]);
+        }
     });
 }
 
-void PriceAll(py::array out, py::array isCall, py::array volatility, py::array spot, py::array strike,
-              py::array rate, py::array days, unsigned threads)
+void PriceAll(py::array out, const Inputs& inputs, unsigned threads)
 {
-    const auto arrays = Layout<kInputCount>(out, {isCall, volatility, spot, strike, rate, days}, kIsFlag);
-    double* results = OutputOf(out);
+    const auto arrays = Layout<kInputCount>(out, inputs, kIsFlag);
+    double* results = OutputOf<double>(out, arrays.Size());
     py::gil_scoped_release release;
     ForEachBlock(arrays.Size(), threads, [&](std::size_t first, std::size_t count) {
-        ForEachElement(arrays, first, count, [&](std::size_t i, const StridedCursor<kInputCount>& at) {
+        ForEachElement(arrays, first, count, [&](std::size_t i, const Cursor& at) {
             OptionValues values;
             PriceOptions(values, at.Read<double>(kStrike), at.Read<double>(kSpot), at.Read<double>(kDays),
-                         at.Read<double>(kFirst), at.Read<double>(kRate));
+                         at.Read<double>(kFirst), at.Read<double>(kRate), at.Read<double>(kDividend));
             results[first + i] = IsCall(at) ? values.call : values.put;
         });
     });
 }
 
-// The kind an element of NumPy's fixed-width text names: `units` code units
-// of `unitSize` bytes (4 for unicode, 1 for bytes), padded with NULs at the
-// end.
-std::optional<bool> KindOfFixedText(const std::byte* item, std::size_t units, std::size_t unitSize)
+// The greeks of every element at the volatility its first input holds, into
+// out, which holds five arrays of the elements' shape one after the other:
+// the deltas, then the gammas, vegas, thetas and rhos.
+void GreeksAll(py::array out, const Inputs& inputs, unsigned threads)
 {
-    const auto unit = [&](std::size_t i) -> char32_t {
-        if (unitSize == 1)
-            return static_cast<unsigned char>(item[i]);
-        char32_t codePoint;
-        std::memcpy(&codePoint, item + i * unitSize, sizeof codePoint);
-        return codePoint;
-    };
-    std::size_t length = units;
-    while (length > 0 && unit(length - 1) == 0)
-        --length;
-    std::array<char32_t, 4> letters{};
-    if (length > letters.size())
-        return std::nullopt;
-    for (std::size_t i = 0; i < length; ++i)
-        letters[i] = unit(i);
-    return IsCallNamed(letters.data(), length);
-}
-
-// The last few distinct elements read and the kinds they name. A column of
-// kinds holds few distinct texts, and pandas even shares one object among
-// equal texts, so most elements are one of these. An element is known by
-// its object or, for NumPy's own text, by its bytes.
-template <class Key>
-class RecentKinds {
-public:
-    template <class Probe>
-    const bool* Find(const Probe& key) const
-    {
-        for (std::size_t i = 0; i < kCount; ++i) {
-            if (keys_[i] == key)
-                return &kinds_[i];
+    StridedArrays<kInputCount> arrays = Layout<kInputCount>(inputs[kFirst], inputs, kIsFlag);
+    const std::size_t size = arrays.Size();
+    double* results = OutputOf<double>(out, size, 5);
+    py::gil_scoped_release release;
+    ForEachBlock(size, threads, [&](std::size_t first, std::size_t count) {
+        std::array<ImpliedVolatilityRequest, kBlockSize> options;
+        std::array<double, kBlockSize> volatilities;
+        ForEachElement(arrays, first, count, [&](std::size_t i, const Cursor& at) {
+            options[i] = RequestAt(at);
+            volatilities[i] = options[i].marketPrice;
+        });
+        std::array<OptionGreeks, kBlockSize> greeks;
+        Greeks(std::span(options).first(count), volatilities, greeks);
+        for (std::size_t i = 0; i < count; ++i) {
+            const OptionGreeks& g = greeks[i];
+            const std::size_t at = first + i;
+            results[at] = g.delta;
+            results[size + at] = g.gamma;
+            results[2 * size + at] = g.vega;
+            results[3 * size + at] = g.theta;
+            results[4 * size + at] = g.rho;
         }
-        return nullptr;
-    }
-
-    template <class Probe>
-    void Add(const Probe& key, bool isCall)
-    {
-        keys_[next_] = Key(key);
-        kinds_[next_] = isCall;
-        next_ = (next_ + 1) % kCount;
-    }
-
-private:
-    static constexpr std::size_t kCount = 4;
-    std::array<Key, kCount> keys_{};
-    std::array<bool, kCount> kinds_{};
-    std::size_t next_ = 0;
-};
-
-// What IsCallNamed makes of every element of an array of text (NumPy's
-// unicode or bytes, or objects): the flags, and the flat position of the
-// first element that names no kind, with whether it was text at all (-1
-// when every one names a kind). Objects are read with the interpreter held.
-std::tuple<Flags, std::ptrdiff_t, bool> ReadKinds(const py::array& kinds)
-{
-    const char type = kinds.dtype().kind();
-    if (type != 'U' && type != 'S' && type != 'O')
-        throw py::type_error("kinds must be an array of text");
-    const StridedArrays<1> arrays = LayoutOf(kinds);
-    const auto itemSize = static_cast<std::size_t>(kinds.itemsize());
-    Flags flags(std::vector<py::ssize_t>(arrays.shape.begin(), arrays.shape.end()));
-    bool* isCall = flags.mutable_data();
-    std::ptrdiff_t bad = -1;
-    bool text = true;
-    if (type == 'O') {
-        RecentKinds<PyObject*> recent;
-        ForEachElement(arrays, 0, arrays.Size(), [&](std::size_t i, const StridedCursor<1>& at) {
-            PyObject* item = at.Read<PyObject*>(0);
-            if (bad >= 0)
-                return;
-            if (const bool* known = recent.Find(item)) {
-                isCall[i] = *known;
-                return;
-            }
-            text = PyUnicode_Check(item);
-            std::optional<bool> kind;
-            if (text) {
-                Py_ssize_t length = 0;
-                const char* utf8 = PyUnicode_AsUTF8AndSize(item, &length);
-                if (utf8 == nullptr)
-                    throw py::error_already_set();
-                kind = IsCallNamed(std::string_view(utf8, static_cast<std::size_t>(length)));
-            }
-            if (!kind) {
-                bad = static_cast<std::ptrdiff_t>(i);
-                return;
-            }
-            isCall[i] = *kind;
-            recent.Add(item, *kind);
-        });
-    } else {
-        RecentKinds<std::string> recent;
-        ForEachElement(arrays, 0, arrays.Size(), [&](std::size_t i, const StridedCursor<1>& at) {
-            const std::string_view bytes(reinterpret_cast<const char*>(at.At(0)), itemSize);
-            if (bad >= 0)
-                return;
-            if (const bool* known = recent.Find(bytes)) {
-                isCall[i] = *known;
-                return;
-            }
-            const std::optional<bool> kind =
-                KindOfFixedText(at.At(0), type == 'U' ? itemSize / 4 : itemSize, type == 'U' ? 4 : 1);
-            if (!kind) {
-                bad = static_cast<std::ptrdiff_t>(i);
-                return;
-            }
-            isCall[i] = *kind;
-            recent.Add(bytes, *kind);
-        });
-    }
-    return {flags, bad, text};
+    });
 }
 
 // The calculator's text of every volatility, in the order of a C-contiguous
@@ -247,6 +171,13 @@ py::list FormatPercents(const py::array& volatilities)
     return texts;
 }
 
+// The inputs in the order above, as the Python layer passes them.
+Inputs InputsOf(py::array isCall, py::array first, py::array spot, py::array strike, py::array rate,
+                py::array days, py::array dividend)
+{
+    return {isCall, first, spot, strike, rate, days, dividend};
+}
+
 }  // namespace
 
 }  // namespace tavrix::python
@@ -256,11 +187,31 @@ PYBIND11_MODULE(_tavrix, module)
     using namespace tavrix::python;
     module.doc() = "Tavrix's pricing library on NumPy arrays; use it through the package tavrix.";
     module.attr("__version__") = TAVRIX_VERSION;
-    module.def("implied_volatilities", &SolveImpliedVolatilities, py::arg("out"), py::arg("is_call"),
-               py::arg("price"), py::arg("spot"), py::arg("strike"), py::arg("rate"), py::arg("days"),
-               py::arg("threads"));
-    module.def("prices", &PriceAll, py::arg("out"), py::arg("is_call"), py::arg("volatility"), py::arg("spot"),
-               py::arg("strike"), py::arg("rate"), py::arg("days"), py::arg("threads"));
+    module.def(
+        "implied_volatilities",
+        [](py::array out, py::object statuses, py::array isCall, py::array price, py::array spot, py::array strike,
+           py::array rate, py::array days, py::array dividend, unsigned threads) {
+            SolveImpliedVolatilities(out, statuses, InputsOf(isCall, price, spot, strike, rate, days, dividend),
+                                     threads);
+        },
+        py::arg("out"), py::arg("statuses").none(true), py::arg("is_call"), py::arg("price"), py::arg("spot"),
+        py::arg("strike"), py::arg("rate"), py::arg("days"), py::arg("dividend"), py::arg("threads"));
+    module.def(
+        "prices",
+        [](py::array out, py::array isCall, py::array volatility, py::array spot, py::array strike, py::array rate,
+           py::array days, py::array dividend, unsigned threads) {
+            PriceAll(out, InputsOf(isCall, volatility, spot, strike, rate, days, dividend), threads);
+        },
+        py::arg("out"), py::arg("is_call"), py::arg("volatility"), py::arg("spot"), py::arg("strike"),
+        py::arg("rate"), py::arg("days"), py::arg("dividend"), py::arg("threads"));
+    module.def(
+        "greeks",
+        [](py::array out, py::array isCall, py::array volatility, py::array spot, py::array strike, py::array rate,
+           py::array days, py::array dividend, unsigned threads) {
+            GreeksAll(out, InputsOf(isCall, volatility, spot, strike, rate, days, dividend), threads);
+        },
+        py::arg("out"), py::arg("is_call"), py::arg("volatility"), py::arg("spot"), py::arg("strike"),
+        py::arg("rate"), py::arg("days"), py::arg("dividend"), py::arg("threads"));
     module.def("read_kinds", &ReadKinds, py::arg("kinds"));
     module.def("format_percents", &FormatPercents, py::arg("volatilities"));
 }

@@ -1,31 +1,73 @@
 # Signatures of the tavrix package for editors and type checkers. Units:
-# volatilities and rates in percent a year, days in calendar days.
-from typing import overload
+# volatilities, rates and dividend yields in percent a year, days in
+# calendar days.
+import enum
+from typing import Literal, NamedTuple, overload
 
 import numpy as np
 import numpy.typing as npt
 
-__all__ = ["implied_volatility", "price", "format_percent"]
+__all__ = ["implied_volatility", "price", "greeks", "format_percent", "status_text", "Status", "Greeks",
+           "OK", "BELOW_RANGE", "ABOVE_RANGE"]
 __version__: str
 
 Kind = str | bool | np.bool_ | npt.ArrayLike
+Floats = npt.NDArray[np.float64]
+
+class Status(enum.IntEnum):
+    OK = 0
+    BELOW_RANGE = 1
+    ABOVE_RANGE = 2
+    @property
+    def text(self) -> str: ...
+
+OK: Literal[Status.OK]
+BELOW_RANGE: Literal[Status.BELOW_RANGE]
+ABOVE_RANGE: Literal[Status.ABOVE_RANGE]
+
+class Greeks(NamedTuple):
+    delta: float | Floats
+    gamma: float | Floats
+    vega: float | Floats
+    theta: float | Floats
+    rho: float | Floats
 
 @overload
 def implied_volatility(price: float, spot: float, strike: float, rate: float, days: float,
-                       kind: str | bool = "call", *, threads: int | None = None) -> float: ...
+                       kind: str | bool = "call", *, dividend: float = 0.0, return_status: Literal[False] = False,
+                       threads: int | None = None) -> float: ...
+@overload
+def implied_volatility(price: float, spot: float, strike: float, rate: float, days: float,
+                       kind: str | bool = "call", *, dividend: float = 0.0, return_status: Literal[True],
+                       threads: int | None = None) -> tuple[float, Status]: ...
 @overload
 def implied_volatility(price: npt.ArrayLike, spot: npt.ArrayLike, strike: npt.ArrayLike, rate: npt.ArrayLike,
-                       days: npt.ArrayLike, kind: Kind = "call", *,
-                       threads: int | None = None) -> npt.NDArray[np.float64]: ...
+                       days: npt.ArrayLike, kind: Kind = "call", *, dividend: npt.ArrayLike = 0.0,
+                       return_status: Literal[True], threads: int | None = None
+                       ) -> tuple[Floats, npt.NDArray[np.uint8]]: ...
+@overload
+def implied_volatility(price: npt.ArrayLike, spot: npt.ArrayLike, strike: npt.ArrayLike, rate: npt.ArrayLike,
+                       days: npt.ArrayLike, kind: Kind = "call", *, dividend: npt.ArrayLike = 0.0,
+                       return_status: bool = False, threads: int | None = None) -> Floats: ...
 
 @overload
 def price(volatility: float, spot: float, strike: float, rate: float, days: float,
-          kind: str | bool = "call", *, threads: int | None = None) -> float: ...
+          kind: str | bool = "call", *, dividend: float = 0.0, threads: int | None = None) -> float: ...
 @overload
 def price(volatility: npt.ArrayLike, spot: npt.ArrayLike, strike: npt.ArrayLike, rate: npt.ArrayLike,
-          days: npt.ArrayLike, kind: Kind = "call", *, threads: int | None = None) -> npt.NDArray[np.float64]: ...
+          days: npt.ArrayLike, kind: Kind = "call", *, dividend: npt.ArrayLike = 0.0,
+          threads: int | None = None) -> Floats: ...
+
+def greeks(volatility: npt.ArrayLike, spot: npt.ArrayLike, strike: npt.ArrayLike, rate: npt.ArrayLike,
+           days: npt.ArrayLike, kind: Kind = "call", *, dividend: npt.ArrayLike = 0.0,
+           threads: int | None = None) -> Greeks: ...
 
 @overload
 def format_percent(volatility: float) -> str: ...
 @overload
 def format_percent(volatility: npt.ArrayLike) -> npt.NDArray[np.object_]: ...
+
+@overload
+def status_text(status: int | Status) -> str: ...
+@overload
+def status_text(status: npt.ArrayLike) -> npt.NDArray[np.object_]: ...

@@ -10,7 +10,8 @@ import pytest
 import tavrix
 
 # Columns of the options the C++ side reads, in its order.
-FIELDS = ("price", "spot", "strike", "rate", "days", "put", "volatility")
+FIELDS = ("price", "spot", "strike", "rate", "days", "put", "volatility", "dividend")
+GREEKS = ("delta", "gamma", "vega", "theta", "rho")
 
 # Volatilities the search prices at in its first four steps: an option priced
 # at one of them ties with the model price at that step.
@@ -26,14 +27,17 @@ SPECIAL_VALUES = {
     "strike": (0.0, 1e-300, 1e300, INF, NAN),
     "rate": (0.0, 100.0, -1.0, INF, NAN),
     "days": (0.0, -0.0, -1.0, 1e-9, 5000.0, INF, NAN),
+    "volatility": (0.0, -0.0, -5.0, 1e-300, 500.0, 1e6, INF, NAN),
+    "dividend": (0.0, -0.0, -2.0, 1e-300, 100.0, INF, NAN),
 }
 
 
 def generated_options(count=20000, seed=17):
     """Options as a dict of float64 columns (FIELDS): ordinary quotes, prices
     rounded to cents, ties with the model price, prices below the option's
-    value at zero volatility and above the spot, and each input replaced in
-    turn by zeros, infinities, NaN, negative and huge values."""
+    value at zero volatility and above the spot, dividends of 0 and not,
+    and each input replaced in turn by zeros, infinities, NaN, negative and
+    huge values."""
     rng = np.random.default_rng(seed)
     spot = rng.uniform(1.0, 2000.0, count)
     columns = {
@@ -43,11 +47,12 @@ def generated_options(count=20000, seed=17):
         "days": np.where(rng.random(count) < 0.5, rng.integers(1, 1500, count), rng.uniform(0.01, 3000.0, count)),
         "put": (rng.random(count) < 0.5).astype(np.float64),
         "volatility": rng.uniform(0.5, 300.0, count),
+        "dividend": np.where(rng.random(count) < 0.4, 0.0, rng.uniform(0.0, 12.0, count)),
     }
     ties = rng.random(count) < 0.25
     columns["volatility"][ties] = rng.choice(FIRST_GUESSES, ties.sum())
     model = tavrix.price(columns["volatility"], spot, columns["strike"], columns["rate"], columns["days"],
-                         kind=columns["put"] == 0)
+                         kind=columns["put"] == 0, dividend=columns["dividend"])
     price = model.copy()
     cents = rng.random(count) < 0.3
     price[cents] = np.round(model[cents], 2)
@@ -57,6 +62,14 @@ def generated_options(count=20000, seed=17):
     price[below] = intrinsic[below] * rng.uniform(0.0, 1.0, below.sum())
     above = rng.random(count) < 0.05
     price[above] = spot[above] * rng.uniform(1.0, 3.0, above.sum())
+    # At the value at zero volatility (parity for options deep in the money)
+    # and a few units in the last place either side: where the status turns.
+    parity = rng.random(count) < 0.05
+    floor = tavrix.price(0.0, spot[parity], columns["strike"][parity], columns["rate"][parity],
+                         columns["days"][parity], kind=columns["put"][parity] == 0,
+                         dividend=columns["dividend"][parity])
+    steps = rng.integers(-3, 4, parity.sum())
+    price[parity] = floor + steps * np.spacing(floor)
     columns["price"] = price
 
     # Each special value replaces one input of a block of ordinary rows.
@@ -77,24 +90,37 @@ def generated_options(count=20000, seed=17):
 
 
 def cpp_answers(options, scratch):
-    """The C++ library's answers for the options: a dict of the batch
-    search's volatilities, the scalar search's, and the call and put prices
-    at each row's volatility."""
+    """The C++ library's answers for the options, a dict of arrays: the batch
+    search's volatilities ("batch") and the scalar search's ("scalar"), the
+    call and put prices at each row's volatility ("call", "put"), the
+    status of each row's price from the batch ("status") and one at a time
+    ("scalar_status"), as uint8, and the greeks at each row's volatility
+    from the batch (GREEKS) and one at a time ("scalar_delta" ...)."""
     oracle = os.environ.get("TAVRIX_SEARCH_ORACLE")
     if not oracle:
         pytest.fail("TAVRIX_SEARCH_ORACLE must name the search_oracle program of the build")
     inputs, outputs = scratch / "options.f64", scratch / "answers.f64"
     np.column_stack([options[f] for f in FIELDS]).astype(np.float64).tofile(inputs)
     subprocess.run([oracle, str(inputs), str(outputs)], check=True)
-    answers = np.fromfile(outputs, dtype=np.float64).reshape(-1, 4)
-    return {name: np.ascontiguousarray(answers[:, i]) for i, name in enumerate(("batch", "scalar", "call", "put"))}
+    names = ("batch", "scalar", "call", "put", "status", "scalar_status") + GREEKS + \
+        tuple("scalar_" + name for name in GREEKS)
+    answers = np.fromfile(outputs, dtype=np.float64).reshape(-1, len(names))
+    result = {name: np.ascontiguousarray(answers[:, i]) for i, name in enumerate(names)}
+    for name in ("status", "scalar_status"):
+        result[name] = result[name].astype(np.uint8)
+    return result
 
 
 def assert_same_bits(got, want, options=None):
-    """got and want hold the same doubles, bit for bit (NaN and -0.0 too)."""
-    got = np.asarray(got, dtype=np.float64)
-    assert got.shape == want.shape
-    differ = np.flatnonzero(got.reshape(-1).view(np.uint64) != want.reshape(-1).view(np.uint64))
+    """got and want hold the same doubles, bit for bit (NaN and -0.0 too), or
+    the same statuses."""
+    if want.dtype == np.uint8:
+        assert got.dtype == np.uint8 and got.shape == want.shape
+        differ = np.flatnonzero(got.reshape(-1) != want.reshape(-1))
+    else:
+        got = np.asarray(got, dtype=np.float64)
+        assert got.shape == want.shape
+        differ = np.flatnonzero(got.reshape(-1).view(np.uint64) != want.reshape(-1).view(np.uint64))
     if differ.size:
         first = differ[0]
         row = "" if options is None else " for " + ", ".join(f"{f} {options[f][first]!r}" for f in FIELDS)

@@ -32,17 +32,6 @@ def test_scalars_give_the_calculators_float():
         == CALL_VOLATILITY
 
 
-def _one_by_one(function, arrays, kinds):
-    """function on every element of the broadcast arrays, one call each."""
-    shape = np.broadcast_shapes(*(np.shape(a) for a in arrays), np.shape(kinds))
-    elements = [np.broadcast_to(a, shape) for a in arrays]
-    kinds = np.broadcast_to(kinds, shape)
-    result = np.empty(shape)
-    for index in np.ndindex(shape):
-        result[index] = function(*(float(e[index]) for e in elements), kind=str(kinds[index]))
-    return result
-
-
 # Arguments of differing shapes (price, spot, strike, rate, days, kind), and
 # the shape they broadcast to.
 BROADCASTS = [
@@ -53,14 +42,54 @@ BROADCASTS = [
       np.array(["call", "put", "c", "P"])), (2, 3, 4)),
     ("a one-element array against a 0-d one", (np.array([17.54]), np.array(263.95), 250, 0.34, 17, "c"), (1,)),
 ]
+# Dividends for the cases above: one for all, then a column of them that
+# adds an axis of its own, then a one-element array.
+DIVIDENDS = [2.0, np.array([0.0, 1.5, 4.0]).reshape(3, 1, 1, 1), np.array([3.0])]
+DIVIDEND_SHAPES = [(3, 4), (3, 2, 3, 4), (1,)]
 
 
-@pytest.mark.parametrize("name, arguments, shape", BROADCASTS, ids=[case[0] for case in BROADCASTS])
-def test_broadcast_arguments_give_each_element_its_own_result(name, arguments, shape):
-    for function in (tavrix.implied_volatility, tavrix.price):
-        got = function(*arguments)
-        assert got.shape == shape and got.dtype == np.float64 and got.flags.c_contiguous
-        assert_same_bits(got, _one_by_one(function, arguments[:5], arguments[5]))
+def _each_alone(function, arguments, dividend):
+    """function on every element of the broadcast arguments, one call each,
+    as a dict of float64 arrays by result name."""
+    shape = np.broadcast_shapes(*(np.shape(a) for a in arguments), np.shape(dividend))
+    elements = [np.broadcast_to(a, shape) for a in arguments[:5]]
+    kinds, dividends = np.broadcast_to(arguments[5], shape), np.broadcast_to(dividend, shape)
+    results = {}
+    for index in np.ndindex(shape):
+        got = function(*(float(e[index]) for e in elements), kind=str(kinds[index]),
+                       dividend=float(dividends[index]))
+        for name, value in (got._asdict() if isinstance(got, tuple) else {"result": got}).items():
+            assert isinstance(value, float)
+            results.setdefault(name, np.empty(shape))[index] = value
+    return results
+
+
+@pytest.mark.parametrize("case", range(len(BROADCASTS)), ids=[case[0] for case in BROADCASTS])
+def test_broadcast_arguments_give_each_element_its_own_result(case):
+    _, arguments, shape = BROADCASTS[case]
+    for function in (tavrix.implied_volatility, tavrix.price, tavrix.greeks):
+        for dividend, want_shape in ((0.0, shape), (DIVIDENDS[case], DIVIDEND_SHAPES[case])):
+            got = function(*arguments, dividend=dividend)
+            results = got._asdict() if isinstance(got, tuple) else {"result": got}
+            want = _each_alone(function, arguments, dividend)
+            for name, values in results.items():
+                assert values.shape == want_shape and values.dtype == np.float64 and values.flags.c_contiguous
+                assert_same_bits(values, want[name])
+
+
+def test_statuses_broadcast_like_the_volatilities():
+    # Prices from well below the call's value at zero volatility to above
+    # the spot, against two dividends.
+    prices = np.array([0.0, 13.0, 14.5, 17.54, 112.0, 264.0])
+    iv, status = tavrix.implied_volatility(prices, 263.95, 250, 0.34, 17, dividend=[[0.0], [3.0]],
+                                           return_status=True)
+    assert iv.shape == status.shape == (2, 6) and status.dtype == np.uint8
+    for (row, column), code in np.ndenumerate(status):
+        alone = tavrix.implied_volatility(prices[column], 263.95, 250, 0.34, 17, dividend=3.0 * row,
+                                          return_status=True)
+        assert alone == (iv[row, column], code) and isinstance(alone[1], tavrix.Status)
+    assert list(status[0]) == [tavrix.BELOW_RANGE, tavrix.BELOW_RANGE, tavrix.OK, tavrix.OK, tavrix.OK,
+                               tavrix.ABOVE_RANGE]
 
 
 # Values that every dtype below holds exactly.
@@ -71,9 +100,14 @@ SMALL = dict(price=12, spot=100, strike=95, rate=1, days=30)
                                    "float16", "float32", "float64", "longdouble", ">f8", ">i4"])
 def test_any_float_or_integer_dtype_reads_as_its_value(dtype):
     arrays = {name: np.array([value, value], dtype=dtype) for name, value in SMALL.items()}
-    want = tavrix.implied_volatility(*(float(v) for v in SMALL.values()))
-    got = tavrix.implied_volatility(*arrays.values())
+    dividend = np.array([2, 2], dtype=dtype)
+    want = tavrix.implied_volatility(*(float(v) for v in SMALL.values()), dividend=2.0)
+    got = tavrix.implied_volatility(*arrays.values(), dividend=dividend)
     assert_same_bits(got, np.array([want, want]))
+    want = tavrix.greeks(*(float(v) for v in SMALL.values()), dividend=2.0)
+    got = tavrix.greeks(*arrays.values(), dividend=dividend)
+    for name, value in want._asdict().items():
+        assert_same_bits(getattr(got, name), np.array([value, value]))
 
 
 def _unaligned(a):
@@ -107,9 +141,13 @@ def test_any_layout_reads_the_same_elements(name):
     inputs = [spot * rng.uniform(0.01, 0.3, spot.size), spot, spot * rng.uniform(0.7, 1.3, spot.size),
               rng.uniform(0, 8, spot.size), rng.integers(1, 800, spot.size).astype(np.float64)]
     kinds = np.where(rng.random(spot.size) < 0.5, "call", "put")
-    want = tavrix.implied_volatility(*inputs, kind=kinds)
-    got = tavrix.implied_volatility(*(LAYOUTS[name](a) for a in inputs), kind=LAYOUTS[name](kinds))
-    assert_same_bits(got, want)
+    dividend = rng.uniform(0, 6, spot.size)
+    layout = LAYOUTS[name]
+    want = tavrix.implied_volatility(*inputs, kind=kinds, dividend=dividend, return_status=True)
+    got = tavrix.implied_volatility(*(layout(a) for a in inputs), kind=layout(kinds), dividend=layout(dividend),
+                                    return_status=True)
+    for got_part, want_part in zip(got, want):
+        assert_same_bits(got_part, want_part)
 
 
 @pytest.mark.parametrize("shapes, shape", [
@@ -120,9 +158,13 @@ def test_any_layout_reads_the_same_elements(name):
 def test_empty_arrays_give_empty_results(shapes, shape):
     arrays = [np.ones(s) * v for s, v in zip(shapes, SMALL.values())]
     for function in (tavrix.implied_volatility, tavrix.price):
-        got = function(*arrays)
+        got = function(*arrays, dividend=np.ones(shape[-1:]))
         assert got.shape == shape and got.dtype == np.float64
+    iv, status = tavrix.implied_volatility(*arrays, return_status=True)
+    assert iv.shape == status.shape == shape and status.dtype == np.uint8
+    assert all(g.shape == shape and g.dtype == np.float64 for g in tavrix.greeks(*arrays))
     assert tavrix.format_percent(np.ones(shape)).shape == shape
+    assert tavrix.status_text(status).shape == shape
 
 
 # Ways of saying call or put, and what they mean for the two options here.
@@ -193,9 +235,20 @@ BAD_CALLS = [
     ("no thread", _call(threads=0), ValueError, r"^threads must be at least 1, not 0$"),
     ("a fraction of a thread", _call(threads=2.5), TypeError, r"^threads must be a whole number or None, not float$"),
     ("a flag for threads", _call(threads=True), TypeError, r"^threads must be a whole number or None, not True$"),
+    ("text for a dividend", _call(dividend="2"), TypeError, r"^dividend must be a number .* not str$"),
+    ("a dividend that does not broadcast", _call(price=[1.0, 2.0, 3.0], dividend=[1.0, 2.0]), ValueError,
+     r"^dividend of shape \(2,\) does not broadcast with the shape \(3,\) of price$"),
     ("text for a volatility", lambda: tavrix.format_percent("39.98"), TypeError, r"^volatility must be"),
     ("a volatility as a keyword of price", lambda: tavrix.price(volatility="x", spot=1, strike=1, rate=1, days=1),
      TypeError, r"^volatility must be"),
+    ("text for a volatility of the greeks", lambda: tavrix.greeks("20", 100, 100, 1, 30), TypeError,
+     r"^volatility must be"),
+    ("an unknown kind for the greeks", lambda: tavrix.greeks(20, 100, 100, 1, 30, kind="straddle"), ValueError,
+     r"^kind must be 'call', 'put', 'c' or 'p' \(any case\), not 'straddle'$"),
+    ("a status that is no status", lambda: tavrix.status_text([0, 3]), ValueError,
+     r"^status at 1 must be 0 \(OK\), 1 \(BELOW_RANGE\) or 2 \(ABOVE_RANGE\), not 3$"),
+    ("a negative status", lambda: tavrix.status_text(-1), ValueError, r"^status must be 0 \(OK\).* not -1$"),
+    ("text for a status", lambda: tavrix.status_text("ok"), TypeError, r"^status must be a Status .* not str$"),
 ]
 
 
@@ -232,16 +285,22 @@ def _stub_signatures():
 
 def test_stub_and_docstrings_match_the_functions():
     stubs = _stub_signatures()
-    assert sorted(stubs) == sorted(tavrix.__all__)
-    for name in tavrix.__all__:
+    functions = [name for name in tavrix.__all__ if inspect.isfunction(getattr(tavrix, name))]
+    assert sorted(stubs) == sorted(functions)
+    for name in functions:
         function = getattr(tavrix, name)
         parameters = inspect.signature(function).parameters.values()
         kinds = {inspect.Parameter.POSITIONAL_OR_KEYWORD: "positional", inspect.Parameter.KEYWORD_ONLY: "keyword"}
         assert stubs[name][0] == [(p.name, kinds[p.kind]) for p in parameters], name
         assert stubs[name][1] == [p.default for p in parameters if p.default is not inspect.Parameter.empty], name
         # Every docstring gives the units.
-        assert "percent" in function.__doc__ and "calendar days" in function.__doc__, name
+        units = () if name == "status_text" else ("percent", "calendar days")
+        assert all(unit in function.__doc__ for unit in units), name
     assert "percent" in tavrix.__doc__ and "calendar days" in tavrix.__doc__
+    # The stub declares every other name the package exports.
+    stub = pathlib.Path(tavrix.__file__).with_name("__init__.pyi").read_text()
+    for name in set(tavrix.__all__) - set(functions):
+        assert f"class {name}(" in stub or f"\n{name}: " in stub, name
 
 
 def test_the_manuals_examples_give_what_they_show():

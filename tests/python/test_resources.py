@@ -60,8 +60,10 @@ def test_memory_stays_flat_over_many_calls():
     kinds = np.where(np.arange(20_000) % 2 == 0, "call", "put").astype(object)
 
     def calls():
-        volatility = tavrix.implied_volatility(*inputs, kind=kinds)
+        volatility, status = tavrix.implied_volatility(*inputs, kind=kinds, dividend=1.5, return_status=True)
         tavrix.price(volatility, *inputs[1:], kind=kinds, threads=2)
+        tavrix.greeks(volatility, *inputs[1:], kind=kinds, dividend=1.5)
+        tavrix.status_text(status[:2000])
         tavrix.format_percent(volatility[:2000])
         try:
             tavrix.implied_volatility(*inputs, kind=np.array(["call", "x"] * 10_000))
@@ -74,6 +76,7 @@ def test_memory_stays_flat_over_many_calls():
     for _ in range(400):
         calls()
     grown = _resident_bytes() - before
-    # A leak of one input, result or text array a call would be 64 MB and
-    # more over these calls; allocator noise is far below the bound.
-    assert grown < 16 * 2**20, f"resident memory grew by {grown / 2**20:.1f} MiB"
+    # A leak of one input, result or greeks array a call would be 64 MB
+    # over these calls, of the statuses or the texts 8 MB and more;
+    # allocator noise is far below the bound.
+    assert grown < 6 * 2**20, f"resident memory grew by {grown / 2**20:.1f} MiB"

@@ -1,27 +1,67 @@
 """The module's numbers are the C++ library's, bit for bit, on generated
-options, whatever the layout of the arrays and the number of threads."""
+options with and without dividends: volatilities, prices, statuses and
+greeks, whatever the layout of the arrays and the number of threads."""
 
 import numpy as np
 import pytest
 
 import tavrix
-from conftest import assert_same_bits
+from conftest import GREEKS, assert_same_bits
+
+TERMS = ("spot", "strike", "rate", "days")
+
+
+def _solve(options, **keywords):
+    return tavrix.implied_volatility(options["price"], *(options[f] for f in TERMS), kind=options["put"] == 0,
+                                     dividend=options["dividend"], **keywords)
 
 
 def test_implied_volatility_is_the_cpp_search_to_the_bit(options_and_answers):
     options, cpp = options_and_answers
     # The batch and the scalar search agree; the module must give both.
     assert_same_bits(cpp["batch"], cpp["scalar"], options)
-    got = tavrix.implied_volatility(options["price"], options["spot"], options["strike"], options["rate"],
-                                    options["days"], kind=options["put"] == 0)
-    assert_same_bits(got, cpp["batch"], options)
+    assert_same_bits(_solve(options), cpp["batch"], options)
+
+
+def test_statuses_are_the_cpp_statuses(options_and_answers):
+    options, cpp = options_and_answers
+    assert_same_bits(cpp["status"], cpp["scalar_status"], options)
+    volatility, status = _solve(options, return_status=True)
+    assert_same_bits(volatility, cpp["batch"], options)
+    assert_same_bits(status, cpp["status"], options)
+    # The generated options reach every status.
+    assert set(np.unique(status)) == {tavrix.OK, tavrix.BELOW_RANGE, tavrix.ABOVE_RANGE}
 
 
 def test_price_is_the_cpp_pricer_to_the_bit(options_and_answers):
     options, cpp = options_and_answers
-    arguments = (options["volatility"], options["spot"], options["strike"], options["rate"], options["days"])
-    assert_same_bits(tavrix.price(*arguments, kind="call"), cpp["call"], options)
-    assert_same_bits(tavrix.price(*arguments, kind="put"), cpp["put"], options)
+    arguments = [options["volatility"]] + [options[f] for f in TERMS]
+    for kind in ("call", "put"):
+        assert_same_bits(tavrix.price(*arguments, kind=kind, dividend=options["dividend"]), cpp[kind], options)
+
+
+def test_greeks_are_the_cpp_greeks_to_the_bit(options_and_answers):
+    options, cpp = options_and_answers
+    got = tavrix.greeks(options["volatility"], *(options[f] for f in TERMS), kind=options["put"] == 0,
+                        dividend=options["dividend"])
+    assert isinstance(got, tavrix.Greeks) and got._fields == GREEKS
+    for name in GREEKS:
+        assert_same_bits(cpp[name], cpp["scalar_" + name], options)
+        assert_same_bits(getattr(got, name), cpp[name], options)
+        assert getattr(got, name).flags.c_contiguous
+
+
+def test_no_dividend_is_a_dividend_of_zero(options_and_answers):
+    # Rows without a dividend are the calculator's own Black-Scholes: the
+    # default argument, 0 and -0 give the same bits.
+    options, _ = options_and_answers
+    plain = {f: a[options["dividend"] == 0] for f, a in options.items()}
+    arguments = [plain["price"]] + [plain[f] for f in TERMS]
+    default = tavrix.implied_volatility(*arguments, kind=plain["put"] == 0, return_status=True)
+    for zero in (0, -0.0, np.zeros(1, dtype=np.int8)):
+        given = tavrix.implied_volatility(*arguments, kind=plain["put"] == 0, dividend=zero, return_status=True)
+        for got, want in zip(given, default):
+            assert_same_bits(got, want, plain)
 
 
 def _reversed(a):
@@ -55,8 +95,15 @@ LAYOUTS = [
 def test_layout_and_thread_count_change_no_bit(options_and_answers, name, layout, threads):
     options, cpp = options_and_answers
     count = options["price"].size // 2 * 2
-    inputs = [layout(options[f][:count]) for f in ("price", "spot", "strike", "rate", "days")]
+    terms = [layout(options[f][:count]) for f in TERMS]
     kinds = layout(np.where(options["put"][:count] == 0, "call", "put"))
-    got = tavrix.implied_volatility(*inputs, kind=kinds, threads=threads)
-    assert got.shape == inputs[0].shape
+    dividend = layout(options["dividend"][:count])
+    got, status = tavrix.implied_volatility(layout(options["price"][:count]), *terms, kind=kinds,
+                                            dividend=dividend, return_status=True, threads=threads)
+    assert got.shape == status.shape == terms[0].shape
     assert_same_bits(got.reshape(-1), cpp["batch"][:count], options)
+    assert_same_bits(status.reshape(-1), cpp["status"][:count], options)
+    greeks = tavrix.greeks(layout(options["volatility"][:count]), *terms, kind=kinds, dividend=dividend,
+                           threads=threads)
+    for name in GREEKS:
+        assert_same_bits(getattr(greeks, name).reshape(-1), cpp[name][:count], options)

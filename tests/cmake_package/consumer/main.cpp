@@ -1,6 +1,7 @@
 // Prints the calculator's numbers for its defaults and the put beside them,
-// through the public header: the search, the batch search, the pricer and
-// Exp/Log, each value as the shortest text that reads back to its double.
+// through the public header: the search, the batch search, the pricer, the
+// greeks, a dividend, a status and Exp/Log, each value as the shortest text
+// that reads back to its double.
 #include <tavrix/tavrix.h>
 
 #include <charconv>
@@ -40,6 +41,13 @@ int main()
     tavrix::OptionValues values;
     tavrix::PriceOptions(values, 250, 263.95, 17, call, 0.34);
     Print("call_price", values.call);
+    Print("call_delta", tavrix::GreeksOf(requests[0], call).delta);
+    tavrix::ImpliedVolatilityRequest withDividend = requests[0];
+    withDividend.dividendPercent = 2;
+    Print("call_dividend_2", tavrix::ImpliedVolatility(withDividend));
+    const tavrix::ImpliedVolatilityRequest atParity = {
+        .strike = 3.3, .spot = 5, .days = 1, .marketPrice = 1.70, .ratePercent = 0, .put = false};
+    Print("parity_below_range", tavrix::RangeStatusOf(atParity) == tavrix::RangeStatus::belowRange ? 1 : 0);
     Print("exp_1", tavrix::Exp(1.0));
     Print("log_10", tavrix::Log(10.0));
     return 0;
