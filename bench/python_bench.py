@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Figures for the Python module: the implied volatilities of a generated
 option chain through tavrix.implied_volatility on one thread and on every
-core, beside the C++ batch search on the same options (batch_timing), a
-Python loop over QuantLib, and a vectorised NumPy/SciPy inversion written as
-a user would write it. Prints seconds and ns per volatility; checks first
-that the module and the C++ batch agree bit for bit.
+core, with the statuses and the greeks, beside the C++ batch search on the
+same options (batch_timing), a Python loop over QuantLib, and a vectorised
+NumPy/SciPy inversion written as a user would write it. Prints seconds and
+ns per option; checks first that the module and the C++ batch agree bit
+for bit.
 
 usage: python_bench.py CHAIN.csv BATCH_TIMING [RUNS]
 """
@@ -136,7 +137,7 @@ def main():
 
     def line(name, seconds, per_core=None):
         extra = f"   ({per_core})" if per_core else ""
-        print(f"  {name:<58} {seconds:8.3f} s {1e9 * seconds / count:8.1f} ns/iv{extra}")
+        print(f"  {name:<66} {seconds:8.3f} s {1e9 * seconds / count:8.1f} ns/option{extra}")
 
     with tempfile.TemporaryDirectory() as scratch:
         requests, results = os.path.join(scratch, "requests.f64"), os.path.join(scratch, "results.f64")
@@ -164,6 +165,18 @@ def main():
          f"{one / every:.1f} x the speed of 1 thread")
     line(f"tavrix.implied_volatility, kind as booleans, {cores} threads", every_flags,
          f"{flags / every_flags:.1f} x the speed of 1 thread")
+
+    status = median_seconds(runs, lambda: tavrix.implied_volatility(price, spot, strike, rate, days, kind=is_call,
+                                                                    return_status=True, threads=1))
+    greeks = median_seconds(runs, lambda: tavrix.greeks(module_results, spot, strike, rate, days, kind=is_call,
+                                                        threads=1))
+    every_greeks = median_seconds(runs, lambda: tavrix.greeks(module_results, spot, strike, rate, days,
+                                                              kind=is_call))
+    line("tavrix.implied_volatility, return_status=True, booleans, 1 thread", status,
+         f"{status / flags:.2f} x without the status")
+    line("tavrix.greeks at the volatilities, booleans, 1 thread", greeks)
+    line(f"tavrix.greeks at the volatilities, booleans, {cores} threads", every_greeks,
+         f"{greeks / every_greeks:.1f} x the speed of 1 thread")
 
     newton = median_seconds(max(1, runs // 2), lambda: numpy_newton(price, spot, strike, rate, days, is_call))
     bisection = median_seconds(1, lambda: numpy_bisection(price, spot, strike, rate, days, is_call))

@@ -79,10 +79,16 @@ find_package(Tavrix CONFIG REQUIRED) and the target Tavrix::pricing.")
     set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
         "python3 (>= 3.${TAVRIX_PYTHON_MINOR}~), python3 (<< 3.${tavrix_python_next}), python3-numpy")
     set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-pandas")
+    # Only the examples use them: chains on a Dask cluster, a smile plotted.
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-dask, python3-distributed, python3-matplotlib")
     set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Implied volatilities of European options on NumPy arrays
 The Python module tavrix: the Tavrix calculator's implied volatilities,
-Black-Scholes prices and percent text on NumPy arrays, bit for bit the
-calculator's numbers, on every core without holding the interpreter's lock.")
+with whether each price determines one, Black-Scholes(-Merton) prices with
+a dividend yield, the greeks and percent text on NumPy arrays, and
+tavrix.chain, tavrix-chain's columns for a pandas frame of options; bit for
+bit the calculator's numbers, on every core without holding the
+interpreter's lock. Examples in /usr/share/doc/python3-tavrix/examples:
+chains on a Dask cluster, a volatility smile plotted with matplotlib.")
     # Byte-compiled on installation and cleaned on removal, as Debian does
     # for its own modules, so that no stray cache is left behind.
     set(tavrix_scripts ${PROJECT_BINARY_DIR}/python3-tavrix-scripts)

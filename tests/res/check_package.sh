@@ -115,13 +115,23 @@ if [ "$python" = ON ]; then
     # The module, for Debian's python3 and NumPy; pandas is for frames.
     module=python3-tavrix_1.0.0.1_amd64.deb
     dist=usr/lib/python3/dist-packages/tavrix
-    check_contents "$module" "$dist/(__init__\\.py|_arguments\\.py|__init__\\.pyi|py\\.typed|_tavrix\\.cpython-[0-9]+-[a-z0-9_]+-linux-gnu\\.so)" \
-        "$dist/__init__.py" "$dist/__init__.pyi" "$dist/py.typed"
+    examples=usr/share/doc/python3-tavrix/examples
+    check_contents "$module" "$dist/(__init__\\.py|_arguments\\.py|__init__\\.pyi|py\\.typed|_tavrix\\.cpython-[0-9]+-[a-z0-9_]+-linux-gnu\\.so)|$examples/[a-z_]+\\.(py|csv)" \
+        "$dist/__init__.py" "$dist/__init__.pyi" "$dist/py.typed" \
+        "$examples/dask_chains.py" "$examples/smile.py" "$examples/broker_chain.py" "$examples/brnx_chain.csv"
+    # Examples are documents: read, copied, run with python3, not programs.
+    grep -E " \\./$examples/[^/]+\$" "$work/$module.list" | grep -vE '^-rw-r--r-- ' \
+        && fail "^ examples in $module that are not plain files of mode 644"
     grep -qE "^$dist/_tavrix\\.cpython-3[0-9]+-x86_64-linux-gnu\\.so\$" "$work/$module.files" \
         || fail "$module holds no compiled module for this machine's python3"
     field_is "$module" Package python3-tavrix
     require_names "$module" Depends python3 python3-numpy libstdc++6 libc6
     require_names "$module" Recommends python3-pandas
+    # Only the examples need Dask and matplotlib.
+    require_names "$module" Suggests python3-dask python3-distributed python3-matplotlib
+    for name in python3-pandas python3-dask python3-distributed python3-matplotlib; do
+        names "$module" Depends | grep -xF "$name" >/dev/null && fail "Depends of $module names $name"
+    done
     version="$(/usr/bin/python3 -c 'import sys; print(f"{sys.version_info[0]}.{sys.version_info[1]}")')"
     dpkg-deb -f "$work/$module" Depends | grep -F "python3 (>= $version~)" >/dev/null \
         || fail "$module is not for Debian's python3 $version"
@@ -130,10 +140,13 @@ if [ "$python" = ON ]; then
     got="$(cd "$work" && env -i PATH=/usr/bin:/bin PYTHONPATH="$work/python/usr/lib/python3/dist-packages" \
         /usr/bin/python3 -c 'import tavrix
 print(tavrix.__file__)
-iv = tavrix.implied_volatility([17.54, 3.10], 263.95, 250, 0.34, 17, kind=["call", "put"])
-print(*(repr(float(v)) for v in iv), *tavrix.format_percent(iv))' 2>&1)" || true
+iv, status = tavrix.implied_volatility([17.54, 3.10, 5.00], 263.95, [250, 250, 270], 0.34, 17,
+                                       kind=["call", "put", "put"], return_status=True)
+print(*(repr(float(v)) for v in iv), *tavrix.format_percent(iv), *tavrix.status_text(status))
+print(repr(tavrix.greeks(iv[0], 263.95, 250, 0.34, 17).delta))' 2>&1)" || true
     want="$work/python/$dist/__init__.py
-39.97917175292969 37.45765686035156 39.98% 37.46%"
+39.97917175292969 37.45765686035156 0.0003814697265625 39.98% 37.46% 0.00% ok ok below_range
+0.749941419748985"
     [ "$got" = "$want" ] || fail "the module from $module gave: $got"
 fi
 
