@@ -1,10 +1,13 @@
 #pragma once
 
-// Reading and checking one row: its field texts become the inputs of the
-// search, or the reason they cannot. Plain functions over the fields' text,
-// so that anything holding a row's fields can use them, not only the CSV
-// reader.
+// Reading and checking one row: its fields become the option and the
+// prices of its quotes, or the reasons they cannot. Plain functions over
+// the fields, so that anything holding a row's fields can use them: the
+// CSV reader's texts, or a frame's columns of text and numbers.
 
+#include <array>
+#include <climits>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,29 +15,98 @@
 
 #include "chain/column_plan.h"
 #include "chain/csv_reader.h"
+#include "chain/option_symbol.h"
 #include "pricing/batch_implied_volatility.h"
 
 namespace tavrix::chain {
 
-// ASCII letters compared without case; other bytes must be equal.
-bool EqualIgnoringCase(std::string_view a, std::string_view b);
+// A field as it comes: text, or a number already read (a frame's numeric
+// column). A number is read as its shortest text would be, and NaN as an
+// empty field, so that either way gives the same value and the same reason.
+struct FieldInput {
+    std::string_view text;
+    double number = 0;
+    bool isNumber = false;
+};
 
 // A field's value, or why the field has none: "strike \"abc\" is not a
-// number", "days 5001 is outside 0 to 5000". For the type column the value
-// is 1 for a put and 0 for a call. The whole field must be the value, and
-// numbers have the calculator's ranges.
+// number", "days 5001 is outside 0 to 5000". For the type the value is 1
+// for a put and 0 for a call, for a date the days since 1970-01-01. The
+// whole field must be the value, and numbers have the calculator's ranges.
+// Not for the symbol, which holds three values.
 using FieldValue = std::variant<double, std::string>;
-FieldValue ReadField(Column column, std::string_view text);
+FieldValue ReadField(Field field, std::string_view text);
+FieldValue ReadField(Field field, const FieldInput& input);
 
-// Reads the row's fields into request; returns why the row is bad, or
-// nothing when it is good. The first fault found is the reason: the number
-// of fields, then the fields from left to right.
-std::string CheckFields(const ChainLayout& layout, std::span<const std::string_view> fields,
-                        ImpliedVolatilityRequest& request);
+namespace detail {
 
-// The same for a row as the CSV reader split it, whose quoting is checked
-// before its fields.
-std::string CheckRow(const ChainLayout& layout, RowFault fault, std::span<const std::string_view> fields,
-                     ImpliedVolatilityRequest& request);
+// The leftmost fault found so far, by the column it is in.
+struct Fault {
+    int position = INT_MAX;
+    std::string reason;
+    void Take(int at, std::string why)
+    {
+        if (at < position) {
+            position = at;
+            reason = std::move(why);
+        }
+    }
+};
+
+// A row being read, field by field. Kept from row to row, so that its
+// texts are made only for a row with a fault.
+struct RowReading {
+    void Reset(const ChainLayout& layout)
+    {
+        values = layout.shared;
+        option.position = INT_MAX;
+        for (Fault& fault : prices)
+            fault.position = INT_MAX;
+    }
+    std::array<double, kFieldCount> values;
+    OptionSymbol symbol;
+    Fault option;                 // of the fields every quote needs
+    std::array<Fault, 3> prices;  // of the price, the bid and the ask
+    FieldInput bid, ask;          // as they came, for the message when the bid is above the ask
+};
+
+}  // namespace detail
+
+// What one row gives: the option, and for each quote of the layout its
+// price or why there is none.
+struct RowRead {
+    ImpliedVolatilityRequest option{};  // all but its market price
+    double dividendPercent = 0;
+    std::array<double, kQuoteKinds> prices{};
+    std::uint8_t badQuotes = 0;  // bit k set: quote k has no price, reasons[k] says why
+    std::array<std::string, kQuoteKinds> reasons;
+    detail::RowReading reading;  // working space
+};
+
+namespace detail {
+
+void ReadOneField(Field field, int position, const FieldInput& input, RowReading& reading);
+void FinishRow(const ChainLayout& layout, RowRead& row);
+
+}  // namespace detail
+
+// Reads a row whose field at column p is fieldAt(p), a FieldInput. The
+// reason of a quote without a price is the first fault among the fields it
+// needs, from left to right; then, for the mid, a bid above the ask.
+template <typename FieldAt>
+void ReadRow(const ChainLayout& layout, FieldAt&& fieldAt, RowRead& row)
+{
+    row.reading.Reset(layout);
+    for (std::size_t i = 0; i < layout.readCount; ++i) {
+        const Field field = layout.readOrder[i];
+        const int position = layout.position[IndexOf(field)];
+        detail::ReadOneField(field, position, fieldAt(position), row.reading);
+    }
+    detail::FinishRow(layout, row);
+}
+
+// The same for a row as the CSV reader split it, whose field count and
+// quoting are checked first: a fault there is every quote's reason.
+void CheckRow(const ChainLayout& layout, RowFault fault, std::span<const std::string_view> fields, RowRead& row);
 
 }  // namespace tavrix::chain
