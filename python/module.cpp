@@ -14,6 +14,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "python/chain_frame.h"
 #include "python/option_kind.h"
 #include "python/strided_arrays.h"
 #include "tavrix/tavrix.h"
@@ -263,4 +264,5 @@ PYBIND11_MODULE(_tavrix, module)
                py::arg("strike"), py::arg("rate"), py::arg("days"), py::arg("threads"));
     module.def("read_kinds", &ReadKinds, py::arg("kinds"));
     module.def("format_percents", &FormatPercents, py::arg("volatilities"));
+    AddChainFunctions(module);
 }

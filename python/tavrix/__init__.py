@@ -14,6 +14,8 @@ Functions:
         the Black-Scholes value of the option at a volatility in percent
     format_percent(volatility)
         the calculator's text of a volatility, "39.98%"
+    chain(frame, *, columns=None, quote=None, greeks=False, as_of=None, ...)
+        tavrix-chain's columns for a pandas frame of options (needs pandas)
 
 The arguments broadcast against each other as in a NumPy function: numbers,
 sequences or arrays of any float or integer dtype, any shape and layout.
@@ -46,6 +48,9 @@ from tavrix import _tavrix
 
 __all__ = ["implied_volatility", "price", "format_percent"]
 __version__ = _tavrix.__version__
+
+from tavrix._chain import chain  # noqa: E402  (after _tavrix, which it uses)
+__all__ += ["chain"]
 
 
 def implied_volatility(price, spot, strike, rate, days, kind="call", *, threads=None):

@@ -115,7 +115,7 @@ if [ "$python" = ON ]; then
     # The module, for Debian's python3 and NumPy; pandas is for frames.
     module=python3-tavrix_1.0.0.1_amd64.deb
     dist=usr/lib/python3/dist-packages/tavrix
-    check_contents "$module" "$dist/(__init__\\.py|__init__\\.pyi|py\\.typed|_tavrix\\.cpython-[0-9]+-[a-z0-9_]+-linux-gnu\\.so)" \
+    check_contents "$module" "$dist/(__init__\\.py|__init__\\.pyi|py\\.typed|_chain\\.py|_tavrix\\.cpython-[0-9]+-[a-z0-9_]+-linux-gnu\\.so)" \
         "$dist/__init__.py" "$dist/__init__.pyi" "$dist/py.typed"
     grep -qE "^$dist/_tavrix\\.cpython-3[0-9]+-x86_64-linux-gnu\\.so\$" "$work/$module.files" \
         || fail "$module holds no compiled module for this machine's python3"
