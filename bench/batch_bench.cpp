@@ -1,6 +1,7 @@
 // Speed of the batch implied-volatility search: against the scalar search
 // one option at a time, against QuantLib's blackFormulaImpliedStdDevLiRS on
-// the same grid of options, and over threads. Before any timing it checks,
+// the same grid of options, and over threads; and of what a chain computes
+// beside it, the greeks at the volatilities found and the range status. Before any timing it checks,
 // on more than a million generated requests, that every variant of the
 // batch returns exactly what the scalar search returns, and it stops with a
 // failure status if a single result differs.
@@ -56,8 +57,11 @@ std::vector<Variant> Variants()
     return v;
 }
 
+// The calculator's searches one at a time; with a dividend, the request's.
 double Scalar(const ImpliedVolatilityRequest& q)
 {
+    if (q.dividendPercent != 0)
+        return tavrix::ImpliedVolatility(q);
     return q.put ? tavrix::ImpliedVolatilityPut(q.strike, q.spot, q.days, q.marketPrice, q.ratePercent)
                  : tavrix::ImpliedVolatilityCall(q.strike, q.spot, q.days, q.marketPrice, q.ratePercent);
 }
@@ -82,20 +86,43 @@ const std::vector<ImpliedVolatilityRequest>& TheGrid()
     return grid;
 }
 
-// Every variant of the batch against the scalar search, on the grid and on
-// the generated inputs of the test suite (ties with the model price at a
-// step's volatility, zeros, infinities, NaNs, prices out of range, zero and
-// negative days, strike or spot 0), in batches of assorted lengths.
+// The same options with a dividend yield of 2 %, priced with it at the
+// grid's volatilities: the yield changes only the spot the search prices
+// with, so it should cost nothing per step.
+const std::vector<ImpliedVolatilityRequest>& TheGridWithDividends()
+{
+    static const std::vector<ImpliedVolatilityRequest> grid = [] {
+        std::vector<ImpliedVolatilityRequest> g;
+        for (const GridOption& o : OptionGrid()) {
+            tavrix::OptionValues v;
+            tavrix::PriceOptions(v, o.strike, o.spot, o.days, o.volatility, o.rate, 2.0);
+            if (o.callQuoted)
+                g.push_back({o.strike, o.spot, o.days, v.call, o.rate, false, 2.0});
+            if (o.putQuoted)
+                g.push_back({o.strike, o.spot, o.days, v.put, o.rate, true, 2.0});
+        }
+        return g;
+    }();
+    return grid;
+}
+
+// Every variant of the batch against the scalar search, on the grid (with
+// and without a dividend) and on the generated inputs of the test suite
+// (ties with the model price at a step's volatility, zeros, infinities,
+// NaNs, prices out of range, zero and negative days, strike or spot 0; a
+// quarter as many again with dividend yields), in batches of assorted
+// lengths.
 // Returns the number of results that differ.
 long long CheckBitIdentity(int generated)
 {
     using namespace tavrix::test;
     std::vector<ImpliedVolatilityRequest> requests = TheGrid();
-    InputGenerator generator;
-    for (int i = 0; i < generated; ++i) {
-        const Input in = generator.Next(i);
-        requests.push_back({in.strike, in.spot, in.days, in.marketPrice, in.rate, in.side == Side::Put});
-    }
+    requests.insert(requests.end(), TheGridWithDividends().begin(), TheGridWithDividends().end());
+    InputGenerator generator, withDividends{InputGenerator::WithDividends{}};
+    for (int i = 0; i < generated; ++i)
+        requests.push_back(RequestOf(generator.Next(i)));
+    for (int i = 0; i < generated / 4; ++i)
+        requests.push_back(RequestOf(withDividends.Next(i)));
     std::vector<double> expected(requests.size());
     for (std::size_t i = 0; i < requests.size(); ++i)
         expected[i] = Scalar(requests[i]);
@@ -166,13 +193,64 @@ void QuantLibBench(benchmark::State& state)
 
 // The whole grid in one call; with several threads each thread solves its
 // own copy of it, so that the figure is the machine's total throughput.
-void BatchBench(benchmark::State& state, BatchFunction solve)
+void BatchOnBench(benchmark::State& state, BatchFunction solve, const std::vector<ImpliedVolatilityRequest>& grid)
 {
-    const auto& grid = TheGrid();
     std::vector<double> results(grid.size());
     for (auto _ : state) {
         solve(grid, results);
         benchmark::DoNotOptimize(results.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * grid.size()));
+}
+
+void BatchBench(benchmark::State& state, BatchFunction solve) { BatchOnBench(state, solve, TheGrid()); }
+
+void BatchWithDividendsBench(benchmark::State& state)
+{
+    BatchOnBench(state, tavrix::ImpliedVolatilities, TheGridWithDividends());
+}
+
+// The greeks of the grid's options at the volatilities the search finds for
+// them, all in one call or one option at a time; and their range status.
+const std::vector<double>& GridVolatilities()
+{
+    static const std::vector<double> volatilities = [] {
+        std::vector<double> v(TheGrid().size());
+        tavrix::ImpliedVolatilities(TheGrid(), v);
+        return v;
+    }();
+    return volatilities;
+}
+
+void GreeksBatchBench(benchmark::State& state)
+{
+    const auto& grid = TheGrid();
+    std::vector<tavrix::OptionGreeks> greeks(grid.size());
+    for (auto _ : state) {
+        tavrix::Greeks(grid, GridVolatilities(), greeks);
+        benchmark::DoNotOptimize(greeks.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * grid.size()));
+}
+
+void GreeksScalarBench(benchmark::State& state)
+{
+    const auto& grid = TheGrid();
+    for (auto _ : state)
+        for (std::size_t i = 0; i < grid.size(); ++i)
+            benchmark::DoNotOptimize(tavrix::GreeksOf(grid[i], GridVolatilities()[i]));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * grid.size()));
+}
+
+void StatusBatchBench(benchmark::State& state)
+{
+    const auto& grid = TheGrid();
+    std::vector<tavrix::RangeStatus> statuses(grid.size());
+    for (auto _ : state) {
+        tavrix::RangeStatuses(grid, statuses);
+        benchmark::DoNotOptimize(statuses.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * grid.size()));
@@ -279,10 +357,15 @@ void PrintSummary(const Collector& c, const std::vector<int>& threadCounts)
         std::printf("  %-44s %8.1f\n", ("ImpliedVolatilities, " + std::string(v.name)).c_str(),
                     c.Nanoseconds(std::string("Batch/") + v.name));
     std::printf("  %-44s %8.1f\n", "QuantLib blackFormulaImpliedStdDevLiRS", liRS);
+    std::printf("  %-44s %8.1f\n", "ImpliedVolatilities, with a dividend of 2 %", c.Nanoseconds("Batch/dividends"));
     std::printf("Batch against the scalar search: %.2fx faster (target 2.5x: %s)\n", scalar / batch,
                 Verdict(scalar / batch >= 2.5));
     std::printf("Batch against QuantLib LiRS:     %.2fx faster (target 1.5x: %s)\n", liRS / batch,
                 Verdict(liRS / batch >= 1.5));
+    std::printf("\nBeside the search, on the same grid at the volatilities found, ns per option, one thread:\n");
+    std::printf("  %-44s %8.1f\n", "Greeks, all in one call", c.Nanoseconds("Greeks/batch"));
+    std::printf("  %-44s %8.1f\n", "GreeksOf, one at a time", c.Nanoseconds("Greeks/one_at_a_time"));
+    std::printf("  %-44s %8.1f\n", "RangeStatuses, all in one call", c.Nanoseconds("RangeStatuses"));
 
     // The scalar search, one option after another in every thread, is as
     // compute-bound as the batch: how far it scales is how far this machine
@@ -337,6 +420,12 @@ int main(int argc, char** argv)
     for (const Variant& v : Variants())
         benchmark::RegisterBenchmark((std::string("Batch/") + v.name).c_str(), BatchBench, v.solve);
     benchmark::RegisterBenchmark("QuantLibLiRS", QuantLibBench);
+    TheGridWithDividends();
+    benchmark::RegisterBenchmark("Batch/dividends", BatchWithDividendsBench);
+    GridVolatilities();
+    benchmark::RegisterBenchmark("Greeks/batch", GreeksBatchBench);
+    benchmark::RegisterBenchmark("Greeks/one_at_a_time", GreeksScalarBench);
+    benchmark::RegisterBenchmark("RangeStatuses", StatusBatchBench);
 
     std::vector<int> threadCounts;
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

@@ -4,13 +4,13 @@
 // which within one search must wait for each other, overlap, and so that one
 // SIMD instruction does the same operation for several searches.
 //
-// Every lane computes exactly what ImpliedVolatilityCall / ImpliedVolatilityPut
-// compute, operation for operation and in the same order: IEEE addition,
-// multiplication and division round the same in a vector lane as in a scalar
-// register, and no step is regrouped: the steps are black_scholes_steps.h's,
-// on vectors. Branches become selects of values that are both computed; the
-// comparisons are the ordered `<` of the scalar code, false for NaN, so a
-// NaN model price raises the lower bound here too.
+// Every lane computes exactly what ImpliedVolatility computes, operation for
+// operation and in the same order: IEEE addition, multiplication and
+// division round the same in a vector lane as in a scalar register, and no
+// step is regrouped: the steps are black_scholes_steps.h's, on vectors, with
+// the exponentials of exp_lanes.h. Branches become selects of values that
+// are both computed; the comparisons are the ordered `<` of the scalar code,
+// false for NaN, so a NaN model price raises the lower bound here too.
 
 #include "pricing/batch_implied_volatility.h"
 
@@ -28,7 +28,7 @@
 #include "pricing/black_scholes.h"
 #include "pricing/black_scholes_steps.h"
 #include "pricing/elementary_functions.h"
-#include "pricing/exp_fast_path.h"
+#include "pricing/exp_lanes.h"
 #include "pricing/search_bracket.h"
 
 namespace tavrix {
@@ -77,7 +77,7 @@ struct Kernel {
 
     // The fields of VolatilityFreeTerms, a vector each.
     struct Terms {
-        Doubles spot, t, r, sqrtT, logMoneyness, discountedStrike;
+        Doubles discountedSpot, t, r, sqrtT, logMoneyness, discountedStrike;
     };
     // kLanes searches; lane l is element l % width of vector l / width.
     struct Searches {
@@ -86,28 +86,6 @@ struct Kernel {
         Masks put[kVectors];  // all ones for a put, zero for a call
         Doubles lo[kVectors], hi[kVectors], sigma[kVectors];
     };
-
-    // Exp of each of the m doubles at x, in place. Exp's fast path runs lane
-    // by lane in a loop the compiler vectorises; the rare argument it cannot
-    // decide, or that lies outside its domain, goes to Exp itself. Either way
-    // the result is the correctly rounded e^x, the one double Exp returns.
-    // The flags are doubles because GCC vectorises the loop for SSE2 only
-    // then; with integer flags it does so for AVX2 alone.
-    template <int m>
-    [[gnu::always_inline]] static void Exps(double* x)
-    {
-        double fast[m], accepted[m];
-        for (int i = 0; i < m; ++i) {
-            bool ok;
-            fast[i] = detail::ExpFastPath(x[i], ok);
-            accepted[i] = ok ? 1.0 : 0.0;
-        }
-        double all = 1;
-        for (int i = 0; i < m; ++i)
-            all = all < accepted[i] ? all : accepted[i];
-        for (int i = 0; i < m; ++i)
-            x[i] = all != 0 || accepted[i] != 0 ? fast[i] : Exp(x[i]);
-    }
 
     // CumulativeNormal in every lane, as the scalar function does it: the
     // same steps, with Exps in place of its one exponential. Each step is
@@ -123,7 +101,7 @@ struct Kernel {
             e[j] = start[j].exponent;
         }
         // (GCC's vectors may be read and written through their elements.)
-        Exps<n * width>(reinterpret_cast<double*>(e));
+        detail::ExpsInPlace<n * width>(reinterpret_cast<double*>(e));
         for (int j = 0; j < n; ++j)
             out[j] = detail::FinishNormal(start[j], e[j]);
     }
@@ -170,7 +148,7 @@ struct Kernel {
             const int i = index[l], j = l / width, e = l % width;
             const VolatilityFreeTerms& from = b.terms[i];
             Terms& to = s.terms[j];
-            to.spot[e] = from.spot;
+            to.discountedSpot[e] = from.discountedSpot;
             to.t[e] = from.t;
             to.r[e] = from.r;
             to.sqrtT[e] = from.sqrtT;
@@ -216,7 +194,8 @@ struct Kernel {
         for (int i = 0; i < count; ++i) {
             // The volatility-free part of every pricing, once per search, as
             // the scalar search does it.
-            b.terms[i] = VolatilityFreeTermsOf(q[i].strike, q[i].spot, q[i].days, q[i].ratePercent);
+            b.terms[i] =
+                VolatilityFreeTermsOf(q[i].strike, q[i].spot, q[i].days, q[i].ratePercent, q[i].dividendPercent);
             b.marketPrice[i] = q[i].marketPrice;
             b.put[i] = q[i].put;
             b.lo[i] = kSearchLowest;

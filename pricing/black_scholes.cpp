@@ -13,9 +13,11 @@ double CumulativeNormal(double x)
     return detail::CumulativeNormalInline(x);
 }
 
-VolatilityFreeTerms VolatilityFreeTermsOf(double strike, double spot, double days, double ratePercent)
+VolatilityFreeTerms VolatilityFreeTermsOf(double strike, double spot, double days, double ratePercent,
+                                          double dividendPercent)
 {
-    return detail::VolatilityFreeTermsWith(detail::PricerFunctions{}, strike, spot, days, ratePercent);
+    return detail::VolatilityFreeTermsWith(detail::PricerFunctions{}, strike, spot, days, ratePercent,
+                                           dividendPercent);
 }
 
 void PriceOptions(OptionValues& values, const VolatilityFreeTerms& option, double volatilityPercent)
@@ -24,10 +26,11 @@ void PriceOptions(OptionValues& values, const VolatilityFreeTerms& option, doubl
 }
 
 void PriceOptions(OptionValues& values, double strike, double spot, double days, double volatilityPercent,
-                  double ratePercent)
+                  double ratePercent, double dividendPercent)
 {
     const detail::PricerFunctions f;
-    detail::PriceOptionsWith(f, values, detail::VolatilityFreeTermsWith(f, strike, spot, days, ratePercent),
+    detail::PriceOptionsWith(f, values,
+                             detail::VolatilityFreeTermsWith(f, strike, spot, days, ratePercent, dividendPercent),
                              volatilityPercent);
 }
 

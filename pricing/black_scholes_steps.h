@@ -92,14 +92,25 @@ template <class Functions>
     return CumulativeNormalWith(PricerFunctions{}, x);
 }
 
-// The volatility-free terms of a pricing, on the given Exp and Log.
+// The volatility-free terms of a pricing, on the given Exp and Log. A
+// dividend yield q enters as the spot discounted by e^(q t); without one the
+// spot stays exactly as it is (not divided by e^(0 t), which is NaN for an
+// infinite t), so that every result is that of the pricing without it. The
+// calculator never has one: its path is laid out first.
 template <class Functions>
 inline VolatilityFreeTerms VolatilityFreeTermsWith(Functions&& f, double strike, double spot, double days,
-                                                   double ratePercent)
+                                                   double ratePercent, double dividendPercent = 0.0)
 {
     const double t = days / 365.0;  // calendar days over a year of 365
     const double r = ratePercent / 100;
-    return {spot, t, r, std::sqrt(t), f.Log(spot / strike), strike / f.Exp(r * t)};
+    double discountedSpot = spot;
+    if (dividendPercent != 0) [[unlikely]] {
+        const double q = dividendPercent / 100;
+        discountedSpot = spot / f.Exp(q * t);
+    }
+    const double logMoneyness = f.Log(discountedSpot / strike);
+    const double discountedStrike = strike / f.Exp(r * t);
+    return {discountedSpot, t, r, std::sqrt(t), logMoneyness, discountedStrike};
 }
 
 // d1 and d2 at a volatility: the part of a pricing before the cumulative
@@ -124,16 +135,16 @@ template <class Terms, class Real>
 template <class Terms, class Real>
 [[gnu::always_inline]] inline Real CallPrice(const Terms& option, Real normalD1, Real normalD2)
 {
-    return option.spot * normalD1 - option.discountedStrike * normalD2;
+    return option.discountedSpot * normalD1 - option.discountedStrike * normalD2;
 }
 
-// Put-call parity, grouped as (discountedStrike - spot) first: not from
-// N(-d1) and N(-d2), and not (call + discountedStrike) - spot, which differs
-// in the last bits and would send some searches another way.
+// Put-call parity, grouped as (discountedStrike - discountedSpot) first: not
+// from N(-d1) and N(-d2), and not (call + discountedStrike) - discountedSpot,
+// which differs in the last bits and would send some searches another way.
 template <class Terms, class Real>
 [[gnu::always_inline]] inline Real PutPrice(const Terms& option, Real call)
 {
-    return call + (option.discountedStrike - option.spot);
+    return call + (option.discountedStrike - option.discountedSpot);
 }
 
 template <class Functions>

@@ -33,15 +33,17 @@ namespace {
 // The comparison stays a branch: where searches follow similar paths, as
 // along a chain of strikes, the processor guesses it right nearly always;
 // where it cannot, the d1 and d2 worked out ahead make a wrong guess cheap.
+//
+// Only the volatility changes from step to step: the rest of the pricing,
+// option, is worked out once, by the caller. Inlined into each caller, so
+// that the terms stay in registers through the steps.
 template <bool put>
-double Bisect(double strike, double spot, double days, double marketPrice, double ratePercent)
+[[gnu::always_inline]] inline double Bisect(const VolatilityFreeTerms& option, double marketPrice)
 {
     using detail::NormalArguments;
     double lo = kSearchLowest;
     double hi = kSearchHighest;
     double sigma = kSearchFirstGuess;
-    // Only the volatility changes from step to step; the rest is priced once.
-    const VolatilityFreeTerms option = VolatilityFreeTermsOf(strike, spot, days, ratePercent);
     NormalArguments<double> d = detail::NormalArgumentsAt(option, sigma);
     for (;;) {
         const NormalArguments<double> ifDown = detail::NormalArgumentsAt(option, (sigma + lo) * 0.5);
@@ -74,13 +76,20 @@ double Bisect(double strike, double spot, double days, double marketPrice, doubl
 double ImpliedVolatilityCall(double strike, double spot, double days, double marketPrice,
                              double ratePercent)
 {
-    return Bisect<false>(strike, spot, days, marketPrice, ratePercent);
+    return Bisect<false>(VolatilityFreeTermsOf(strike, spot, days, ratePercent), marketPrice);
 }
 
 double ImpliedVolatilityPut(double strike, double spot, double days, double marketPrice,
                             double ratePercent)
 {
-    return Bisect<true>(strike, spot, days, marketPrice, ratePercent);
+    return Bisect<true>(VolatilityFreeTermsOf(strike, spot, days, ratePercent), marketPrice);
+}
+
+double ImpliedVolatility(const ImpliedVolatilityRequest& q)
+{
+    const VolatilityFreeTerms option =
+        VolatilityFreeTermsOf(q.strike, q.spot, q.days, q.ratePercent, q.dividendPercent);
+    return q.put ? Bisect<true>(option, q.marketPrice) : Bisect<false>(option, q.marketPrice);
 }
 
 }  // namespace tavrix

@@ -1,5 +1,9 @@
 #pragma once
 
+// The implied-volatility search, one option at a time: the calculator's
+// call and put searches, and the same search for any request, with a
+// dividend yield.
+
 #include "pricing/search_bracket.h"
 
 namespace tavrix {
@@ -13,5 +17,24 @@ double ImpliedVolatilityCall(double strike, double spot, double days, double mar
                              double ratePercent);
 double ImpliedVolatilityPut(double strike, double spot, double days, double marketPrice,
                             double ratePercent);
+
+// One option whose implied volatility is wanted: the inputs of
+// ImpliedVolatilityCall / ImpliedVolatilityPut, in their order, which of the
+// two it is, and a dividend yield (continuously compounded, percent a year;
+// the Black-Scholes-Merton price, see PriceOptions). New fields come last,
+// so that initialisers of the earlier ones stay valid.
+struct ImpliedVolatilityRequest {
+    double strike;
+    double spot;
+    double days;
+    double marketPrice;
+    double ratePercent;
+    bool put;
+    double dividendPercent = 0.0;
+};
+
+// The same search for a request. Without a dividend, or with 0, the result
+// is, to the bit, that of ImpliedVolatilityCall or ImpliedVolatilityPut.
+double ImpliedVolatility(const ImpliedVolatilityRequest& request);
 
 }  // namespace tavrix

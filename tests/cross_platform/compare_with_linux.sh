@@ -20,10 +20,10 @@ cd "$work"
 "$linux" "$count" linux.txt
 "$wine_run" "$windows" "$count" windows.txt
 if cmp -s linux.txt windows.txt; then
-    echo "$count searches: the same $(wc -c <linux.txt) bytes from both builds"
+    echo "$(wc -l <linux.txt) searches: the same $(wc -c <linux.txt) bytes from both builds"
     exit 0
 fi
 differ="$(diff linux.txt windows.txt | grep -c '^<' || true)"
-echo "$differ of $count searches differ between the Linux (<) and the Windows (>) build; the first:"
+echo "$differ of $(wc -l <linux.txt) searches differ between the Linux (<) and the Windows (>) build; the first:"
 diff linux.txt windows.txt | head -n 24
 exit 1

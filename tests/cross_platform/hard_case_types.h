@@ -29,4 +29,19 @@ struct SearchCase {
     const char* text;
 };
 
+// The same with a dividend yield, in percent a year, after the rate: the
+// inputs of PriceOptions and the record it fills, and the request of
+// ImpliedVolatility with the volatility it finds and its text.
+struct DividendPricingCase {
+    std::uint64_t strike, spot, days, volatilityPercent, ratePercent, dividendPercent;
+    std::uint64_t d1, d2, call, put;
+};
+
+struct DividendSearchCase {
+    bool put;
+    std::uint64_t strike, spot, days, marketPrice, ratePercent, dividendPercent;
+    std::uint64_t volatility;
+    const char* text;
+};
+
 }  // namespace tavrix::hard_cases

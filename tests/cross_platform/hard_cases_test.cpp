@@ -65,16 +65,18 @@ TEST(HardCases, cumulative_normal_gives_the_table_s_bits)
     CheckFunction(kCumulativeNormal, tavrix::CumulativeNormal, "CumulativeNormal");
 }
 
-TEST(HardCases, pricing_gives_the_table_s_bits_in_every_field)
+// The pricing tables, with and without a dividend: every field of the record.
+template <class Case>
+void CheckPricing(std::span<const Case> table, double (*dividendOf)(const Case&))
 {
-    ASSERT_GT(std::size(kPricing), 0u);
+    ASSERT_FALSE(table.empty());
     int mismatches = 0;
     std::string report;
-    for (std::size_t i = 0; i < std::size(kPricing); ++i) {
-        const PricingCase& c = kPricing[i];
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Case& c = table[i];
         tavrix::OptionValues v;
         tavrix::PriceOptions(v, Double(c.strike), Double(c.spot), Double(c.days), Double(c.volatilityPercent),
-                             Double(c.ratePercent));
+                             Double(c.ratePercent), dividendOf(c));
         const std::uint64_t want[] = {c.d1, c.d2, c.call, c.put};
         const double got[] = {v.d1, v.d2, v.call, v.put};
         const char* const field[] = {"d1", "d2", "call", "put"};
@@ -84,25 +86,53 @@ TEST(HardCases, pricing_gives_the_table_s_bits_in_every_field)
                           Show(Double(want[k]));
         }
     }
-    EXPECT_EQ(0, mismatches) << "of " << 4 * std::size(kPricing) << " fields" << report;
+    EXPECT_EQ(0, mismatches) << "of " << 4 * table.size() << " fields" << report;
 }
 
-TEST(HardCases, implied_volatility_and_its_text_match_the_table)
+TEST(HardCases, pricing_gives_the_table_s_bits_in_every_field)
 {
-    ASSERT_GT(std::size(kSearches), 0u);
+    CheckPricing<PricingCase>(kPricing, [](const PricingCase&) { return 0.0; });
+}
+
+TEST(HardCases, pricing_with_a_dividend_gives_the_table_s_bits_in_every_field)
+{
+    CheckPricing<DividendPricingCase>(kDividendPricing,
+                                      [](const DividendPricingCase& c) { return Double(c.dividendPercent); });
+}
+
+// The search tables: the calculator's searches without a dividend, the
+// request's with one; the volatility and its text.
+template <class Case>
+void CheckSearches(std::span<const Case> table, double (*search)(const Case&))
+{
+    ASSERT_FALSE(table.empty());
     int mismatches = 0;
     std::string report;
-    for (std::size_t i = 0; i < std::size(kSearches); ++i) {
-        const SearchCase& c = kSearches[i];
-        const auto search = c.put ? tavrix::ImpliedVolatilityPut : tavrix::ImpliedVolatilityCall;
-        const double got = search(Double(c.strike), Double(c.spot), Double(c.days), Double(c.marketPrice),
-                                  Double(c.ratePercent));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Case& c = table[i];
+        const double got = search(c);
         const std::string text = tavrix::WritePercent(got);
         if ((!Same(c.volatility, got) || text != c.text) && ++mismatches <= 8)
             report += "\n  " + RowNumber(i) + (c.put ? "put " : "call ") + Show(got) + " \"" + text +
                       "\", expected " + Show(Double(c.volatility)) + " \"" + c.text + "\"";
     }
-    EXPECT_EQ(0, mismatches) << "of " << std::size(kSearches) << report;
+    EXPECT_EQ(0, mismatches) << "of " << table.size() << report;
+}
+
+TEST(HardCases, implied_volatility_and_its_text_match_the_table)
+{
+    CheckSearches<SearchCase>(kSearches, [](const SearchCase& c) {
+        const auto search = c.put ? tavrix::ImpliedVolatilityPut : tavrix::ImpliedVolatilityCall;
+        return search(Double(c.strike), Double(c.spot), Double(c.days), Double(c.marketPrice), Double(c.ratePercent));
+    });
+}
+
+TEST(HardCases, implied_volatility_with_a_dividend_and_its_text_match_the_table)
+{
+    CheckSearches<DividendSearchCase>(kDividendSearches, [](const DividendSearchCase& c) {
+        return tavrix::ImpliedVolatility({Double(c.strike), Double(c.spot), Double(c.days), Double(c.marketPrice),
+                                          Double(c.ratePercent), c.put, Double(c.dividendPercent)});
+    });
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 //   down another path, at an argument hard to round: ties with the model
 //   price, options out of the money priced at nothing, where the path is
 //   steered by exact zeros and rounding noise, and the like.
+// - The same pricings and searches with a dividend yield, in tables of their
+//   own after the others, so that those stay as they were.
 //
 // Everything is drawn from fixed seeds, so a run makes the same table until
 // the code it measures changes.
@@ -122,18 +124,34 @@ double ExpDistance(double x) { return DistanceFromMidpoint(mpfr_exp, x, Correctl
 double LogDistance(double x) { return DistanceFromMidpoint(mpfr_log, x, CorrectlyRounded(mpfr_log, x)); }
 
 // Which of a pricing's Exp and Log results to replace by a neighbour.
-enum class Nudge { None, Discount, LogMoneyness, Density1, Density2 };
+enum class Nudge { None, Discount, DividendDiscount, LogMoneyness, Density1, Density2 };
 
-// The pricer's Exp and Log, with one of them moved by one ulp toward
-// `toward` where `nudged` says: what a C library that rounds that one result
-// otherwise gives.
-struct NudgedFunctions {
-    bool exp = false, log = false;
+// The nudges that can show in a pricing: the dividend's discount only where
+// there is a dividend.
+std::vector<Nudge> NudgesOf(const inputs::Input& in)
+{
+    std::vector<Nudge> nudges{Nudge::Discount, Nudge::LogMoneyness, Nudge::Density1, Nudge::Density2};
+    if (inputs::HasDividend(in))
+        nudges.push_back(Nudge::DividendDiscount);
+    return nudges;
+}
+
+// The arguments of the two discount factors' Exp, r t and q t, as the pricer
+// computes them.
+double RateTimesTime(const inputs::Input& in) { return (in.rate / 100) * (in.days / 365.0); }
+double DividendTimesTime(const inputs::Input& in) { return (in.dividend / 100) * (in.days / 365.0); }
+
+// The pricer's Exp and Log for the volatility-free terms, with the result of
+// Exp at one argument, or of Log, moved by one ulp toward `toward`: what a C
+// library that rounds that one result otherwise gives.
+struct NudgedTermFunctions {
+    double expArgument = kNaN;  // NaN: no Exp nudged
+    bool log = false;
     double toward = 0;
     double Exp(double x) const
     {
         const double y = tavrix::Exp(x);
-        return exp ? std::nextafter(y, toward) : y;
+        return x == expArgument ? std::nextafter(y, toward) : y;
     }
     double Log(double x) const
     {
@@ -142,18 +160,32 @@ struct NudgedFunctions {
     }
 };
 
+// The pricer's Exp for the density of a cumulative normal, nudged or not.
+struct NudgedDensityFunctions {
+    bool nudge;
+    double toward;
+    double Exp(double x) const
+    {
+        const double y = tavrix::Exp(x);
+        return nudge ? std::nextafter(y, toward) : y;
+    }
+};
+
 // CumulativeNormal and the model price, the pricer's own steps, with one Exp
 // or Log result nudged.
 double NormalNudged(double x, bool nudge, double toward)
 {
-    return tavrix::detail::CumulativeNormalWith(NudgedFunctions{nudge, false, toward}, x);
+    return tavrix::detail::CumulativeNormalWith(NudgedDensityFunctions{nudge, toward}, x);
 }
 
 double ModelPriceNudged(const inputs::Input& in, double sigma, Nudge nudge, double toward)
 {
-    const NudgedFunctions prepare{nudge == Nudge::Discount, nudge == Nudge::LogMoneyness, toward};
+    const double expArgument = nudge == Nudge::Discount           ? RateTimesTime(in)
+                               : nudge == Nudge::DividendDiscount ? DividendTimesTime(in)
+                                                                  : kNaN;
+    const NudgedTermFunctions prepare{expArgument, nudge == Nudge::LogMoneyness, toward};
     const tavrix::VolatilityFreeTerms option =
-        tavrix::detail::VolatilityFreeTermsWith(prepare, in.strike, in.spot, in.days, in.rate);
+        tavrix::detail::VolatilityFreeTermsWith(prepare, in.strike, in.spot, in.days, in.rate, in.dividend);
     const tavrix::detail::NormalArguments<double> d = tavrix::detail::NormalArgumentsAt(option, sigma);
     const double call = tavrix::detail::CallPrice(option, NormalNudged(d.d1, nudge == Nudge::Density1, toward),
                                                   NormalNudged(d.d2, nudge == Nudge::Density2, toward));
@@ -305,7 +337,26 @@ std::vector<Group<double>> NormalArguments()
 
 struct PricingInput {
     double strike, spot, days, volatility, rate;
+    double dividend = 0.0;
 };
+
+// How hard to round the argument of a nudged Exp or Log is: its distance
+// from a rounding boundary.
+double NudgeDistance(const inputs::Input& in, Nudge nudge, const tavrix::OptionValues& values)
+{
+    const double a1 = std::fabs(values.d1), a2 = std::fabs(values.d2);
+    switch (nudge) {
+    case Nudge::Discount: return ExpDistance(RateTimesTime(in));
+    case Nudge::DividendDiscount: return ExpDistance(DividendTimesTime(in));
+    case Nudge::LogMoneyness: {
+        const tavrix::VolatilityFreeTerms terms =
+            tavrix::VolatilityFreeTermsOf(in.strike, in.spot, in.days, in.rate, in.dividend);
+        return LogDistance(terms.discountedSpot / in.strike);
+    }
+    case Nudge::Density1: return ExpDistance(-0.5 * a1 * a1);
+    default: return ExpDistance(-0.5 * a2 * a2);
+    }
+}
 
 // The hardest-to-round of the Exp and Log arguments of one pricing whose
 // result one ulp off would change the call or the put price; infinity if
@@ -313,24 +364,20 @@ struct PricingInput {
 double PricingHardness(const PricingInput& in)
 {
     tavrix::OptionValues values;
-    tavrix::PriceOptions(values, in.strike, in.spot, in.days, in.volatility, in.rate);
-    const double rt = (in.rate / 100) * (in.days / 365.0);
-    const double a1 = std::fabs(values.d1), a2 = std::fabs(values.d2);
+    tavrix::PriceOptions(values, in.strike, in.spot, in.days, in.volatility, in.rate, in.dividend);
     double hardness = kInf;
-    for (Nudge nudge : {Nudge::Discount, Nudge::LogMoneyness, Nudge::Density1, Nudge::Density2}) {
+    const inputs::Input call{inputs::Side::Call, in.strike, in.spot, in.days, 0, in.rate, in.dividend};
+    for (Nudge nudge : NudgesOf(call)) {
         bool shows = false;
         for (inputs::Side side : {inputs::Side::Call, inputs::Side::Put}) {
-            const inputs::Input option{side, in.strike, in.spot, in.days, 0, in.rate};
+            inputs::Input option = call;
+            option.side = side;
             const double price = side == inputs::Side::Call ? values.call : values.put;
             for (double toward : {-kInf, kInf})
                 shows = shows || !inputs::SameBits(price, ModelPriceNudged(option, in.volatility, nudge, toward));
         }
-        if (shows) {
-            hardness = std::min(hardness, nudge == Nudge::Discount       ? ExpDistance(rt)
-                                          : nudge == Nudge::LogMoneyness ? LogDistance(in.spot / in.strike)
-                                          : nudge == Nudge::Density1     ? ExpDistance(-0.5 * a1 * a1)
-                                                                         : ExpDistance(-0.5 * a2 * a2));
-        }
+        if (shows)
+            hardness = std::min(hardness, NudgeDistance(call, nudge, values));
     }
     return hardness;
 }
@@ -370,24 +417,20 @@ std::vector<Group<PricingInput>> PricingInputs()
 // the last bits of the arithmetic; else infinity.
 double Exposure(const inputs::Input& in)
 {
-    const double rt = (in.rate / 100) * (in.days / 365.0);
     double exposure = kInf;
+    const std::vector<Nudge> nudges = NudgesOf(in);
     inputs::Bisect(in.marketPrice, [&](double sigma) {
         tavrix::OptionValues values;
-        tavrix::PriceOptions(values, in.strike, in.spot, in.days, sigma, in.rate);
+        tavrix::PriceOptions(values, in.strike, in.spot, in.days, sigma, in.rate, in.dividend);
         const double model = in.side == inputs::Side::Call ? values.call : values.put;
         if (model != 0 && std::fabs(model) < 1e-12)
             exposure = std::min(exposure, 1.0);
         const bool below = in.marketPrice < model;
-        for (Nudge nudge : {Nudge::Discount, Nudge::LogMoneyness, Nudge::Density1, Nudge::Density2}) {
+        for (Nudge nudge : nudges) {
             for (double toward : {-kInf, kInf}) {
                 if ((in.marketPrice < ModelPriceNudged(in, sigma, nudge, toward)) == below)
                     continue;
-                const double a = std::fabs(nudge == Nudge::Density2 ? values.d2 : values.d1);
-                const double distance = nudge == Nudge::Discount       ? ExpDistance(rt)
-                                        : nudge == Nudge::LogMoneyness ? LogDistance(in.spot / in.strike)
-                                                                       : ExpDistance(-0.5 * a * a);
-                exposure = std::min(exposure, distance);
+                exposure = std::min(exposure, NudgeDistance(in, nudge, values));
             }
         }
         return model;
@@ -431,6 +474,66 @@ std::vector<Group<inputs::Input>> SearchInputs()
     return groups;
 }
 
+// The same with a dividend yield: the prices on the discounted spot, where
+// its Exp one ulp off or the other Exp and Log show; and odd yields.
+std::vector<Group<PricingInput>> DividendPricingInputs()
+{
+    std::vector<Group<PricingInput>> groups = {
+        {"with a dividend: ordinary",
+         {{100, 100, 365, 20, 5, 3}, {250, 263.95, 17, 39.97917175292969, 0.34, 2}, {2500, 2480, 91, 18, 4, 1.8}}},
+        {"with a dividend: degenerate",
+         {{250, 263.95, 0, 20, 0.34, 2},    {250, 263.95, kInf, 20, 0.34, 2},  {250, 263.95, kNaN, 20, 0.34, 2},
+          {250, 263.95, -17, 20, 0.34, 2},  {250, 263.95, 17, 0, 0.34, 2},     {0, 263.95, 17, 20, 0.34, 2},
+          {250, 0, 17, 20, 0.34, 2},        {250, 263.95, 17, 20, 0.34, -0.0}, {250, 263.95, 17, 20, 0.34, -5},
+          {250, 263.95, 17, 20, 0.34, 1e6}, {250, 263.95, 17, 20, 0.34, 1e-300}, {250, 263.95, 17, 20, 0.34, kInf},
+          {250, 263.95, 17, 20, 0.34, -kInf}, {250, 263.95, 17, 20, 0.34, kNaN}}},
+    };
+    Random random(5);
+    std::vector<std::pair<double, PricingInput>> scored;
+    for (int i = 0; i < kSample / 8; ++i) {
+        PricingInput in{random.Uniform(1, 1000), 0, std::floor(random.Uniform(1, 1000)),
+                        random.Uniform(kSearchLowest, kSearchHighest), random.Uniform(-2, 20), random.Uniform(0, 15)};
+        in.spot = in.strike * random.Uniform(0.5, 2);
+        scored.emplace_back(PricingHardness(in), in);
+    }
+    groups.push_back({"with a dividend, an Exp or Log one ulp off shows in a price, hardest to round",
+                      Lowest(scored, 12)});
+    return groups;
+}
+
+std::vector<Group<inputs::Input>> DividendSearchInputs()
+{
+    using inputs::Side;
+    std::vector<Group<inputs::Input>> groups = {
+        {"the calculator's defaults with a dividend, and with -0",
+         {{Side::Call, 250, 263.95, 17, 17.54, 0.34, 2},
+          {Side::Put, 250, 263.95, 17, 17.54, 0.34, 2},
+          {Side::Call, 250, 263.95, 17, 17.54, 0.34, -0.0}}},
+    };
+    const char* const kinds[] = {"realistic", "ties", "near-zero volatility", "out of the money at nothing or at noise",
+                                 "degenerate"};
+    constexpr int kKinds = 5, kPerKind = 12, kCandidates = 100'000;
+    std::vector<std::pair<double, inputs::Input>> byKind[kKinds];
+    inputs::InputGenerator generator(inputs::InputGenerator::WithDividends{});
+    for (int i = 0; i < kCandidates; ++i) {
+        const inputs::Input in = generator.Next(i);
+        const int kind = (i / 2) % kKinds;
+        if (kind == kKinds - 1) {
+            if (static_cast<int>(byKind[kind].size()) < kPerKind)
+                byKind[kind].emplace_back(0, in);
+        } else if (const double exposure = Exposure(in); exposure < kInf) {
+            byKind[kind].emplace_back(exposure, in);
+        }
+    }
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const bool degenerate = kind == kKinds - 1;
+        groups.push_back({std::string("with a dividend, ") + kinds[kind] +
+                              (degenerate ? "" : ", the most exposed to rounding"),
+                          Lowest(byKind[kind], kPerKind)});
+    }
+    return groups;
+}
+
 // Drops rows seen in an earlier group or earlier in the same one.
 template <typename Row, typename Key>
 void Deduplicate(std::vector<Group<Row>>& groups, Key key)
@@ -466,31 +569,38 @@ void PrintFunctionTable(const char* name, const char* function, std::vector<Grou
     std::printf("};\n");
 }
 
-void PrintPricingTable(std::vector<Group<PricingInput>> groups)
+// The pricing table; with dividends, their own, whose rows have the yield
+// after the rate.
+void PrintPricingTable(std::vector<Group<PricingInput>> groups, bool withDividends)
 {
-    std::printf("\ninline constexpr PricingCase kPricing[] = {\n");
+    std::printf(withDividends ? "\ninline constexpr DividendPricingCase kDividendPricing[] = {\n"
+                              : "\ninline constexpr PricingCase kPricing[] = {\n");
     for (const Group<PricingInput>& group : groups) {
         if (group.rows.empty())
             continue;
         std::printf("    // %s\n", group.comment.c_str());
         for (const PricingInput& in : group.rows) {
             tavrix::OptionValues v;
-            tavrix::PriceOptions(v, in.strike, in.spot, in.days, in.volatility, in.rate);
-            std::printf("    // strike %s spot %s days %s volatility %s rate %s\n", Decimal(in.strike).c_str(),
+            tavrix::PriceOptions(v, in.strike, in.spot, in.days, in.volatility, in.rate, in.dividend);
+            const std::string dividend = withDividends ? " dividend " + Decimal(in.dividend) : "";
+            const std::string dividendBits = withDividends ? ", " + Hex(in.dividend) : "";
+            std::printf("    // strike %s spot %s days %s volatility %s rate %s%s\n", Decimal(in.strike).c_str(),
                         Decimal(in.spot).c_str(), Decimal(in.days).c_str(), Decimal(in.volatility).c_str(),
-                        Decimal(in.rate).c_str());
-            std::printf("    {%s, %s, %s, %s, %s,\n     %s, %s, %s, %s},\n", Hex(in.strike).c_str(),
+                        Decimal(in.rate).c_str(), dividend.c_str());
+            std::printf("    {%s, %s, %s, %s, %s%s,\n     %s, %s, %s, %s},\n", Hex(in.strike).c_str(),
                         Hex(in.spot).c_str(), Hex(in.days).c_str(), Hex(in.volatility).c_str(), Hex(in.rate).c_str(),
-                        Hex(v.d1).c_str(), Hex(v.d2).c_str(), Hex(v.call).c_str(), Hex(v.put).c_str());
+                        dividendBits.c_str(), Hex(v.d1).c_str(), Hex(v.d2).c_str(), Hex(v.call).c_str(),
+                        Hex(v.put).c_str());
         }
     }
     std::printf("};\n");
 }
 
-void PrintSearchTable(std::vector<Group<inputs::Input>> groups)
+void PrintSearchTable(std::vector<Group<inputs::Input>> groups, bool withDividends)
 {
     Deduplicate(groups, [](const inputs::Input& in) { return inputs::Describe(in); });
-    std::printf("\ninline constexpr SearchCase kSearches[] = {\n");
+    std::printf(withDividends ? "\ninline constexpr DividendSearchCase kDividendSearches[] = {\n"
+                              : "\ninline constexpr SearchCase kSearches[] = {\n");
     for (const Group<inputs::Input>& group : groups) {
         if (group.rows.empty())
             continue;
@@ -498,9 +608,10 @@ void PrintSearchTable(std::vector<Group<inputs::Input>> groups)
         for (const inputs::Input& in : group.rows) {
             const double volatility = inputs::Search(in);
             std::printf("    // %s -> %s\n", inputs::Describe(in).c_str(), Decimal(volatility).c_str());
-            std::printf("    {%s, %s, %s, %s, %s, %s,\n     %s, \"%s\"},\n",
+            const std::string dividendBits = withDividends ? ", " + Hex(in.dividend) : "";
+            std::printf("    {%s, %s, %s, %s, %s, %s%s,\n     %s, \"%s\"},\n",
                         in.side == inputs::Side::Put ? "true" : "false", Hex(in.strike).c_str(), Hex(in.spot).c_str(),
-                        Hex(in.days).c_str(), Hex(in.marketPrice).c_str(), Hex(in.rate).c_str(),
+                        Hex(in.days).c_str(), Hex(in.marketPrice).c_str(), Hex(in.rate).c_str(), dividendBits.c_str(),
                         Hex(volatility).c_str(), tavrix::WritePercent(volatility).c_str());
         }
     }
@@ -522,7 +633,9 @@ int main()
     PrintFunctionTable("kExp", "exp", ExpArguments(), [](double x) { return CorrectlyRounded(mpfr_exp, x); });
     PrintFunctionTable("kLog", "log", LogArguments(), [](double x) { return CorrectlyRounded(mpfr_log, x); });
     PrintFunctionTable("kCumulativeNormal", "N", NormalArguments(), tavrix::CumulativeNormal);
-    PrintPricingTable(PricingInputs());
-    PrintSearchTable(SearchInputs());
+    PrintPricingTable(PricingInputs(), false);
+    PrintSearchTable(SearchInputs(), false);
+    PrintPricingTable(DividendPricingInputs(), true);
+    PrintSearchTable(DividendSearchInputs(), true);
     std::printf("\n}  // namespace tavrix::hard_cases\n");
 }

@@ -2,8 +2,9 @@
 // generated search inputs (the equivalence tests' generator: realistic
 // options, ties, near-zero volatilities, options out of the money at
 // nothing, degenerate inputs), one line each with the inputs, as bit
-// patterns. Two builds that compute the same doubles write the same file,
-// byte for byte.
+// patterns; then of a quarter as many inputs with a dividend yield, whose
+// lines have the yield last. Two builds that compute the same doubles write
+// the same file, byte for byte.
 //
 //   print_search_results <count> <output file>
 
@@ -49,18 +50,22 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "print_search_results: bad count or cannot write %s\n", argv[2]);
         return 2;
     }
-    InputGenerator inputs;
     std::string line;
-    for (long i = 0; i < count; ++i) {
-        const Input in = inputs.Next(static_cast<int>(i));
-        const double volatility = Search(in);
-        line = in.side == Side::Call ? "call" : "put ";
-        for (double x : {in.strike, in.spot, in.days, in.marketPrice, in.rate, volatility})
-            PutBits(line, x);
-        line += ' ';
-        line += tavrix::WritePercent(volatility);
-        line += '\n';
-        std::fputs(line.c_str(), out);
+    for (const bool withDividends : {false, true}) {
+        InputGenerator inputs = withDividends ? InputGenerator(InputGenerator::WithDividends{}) : InputGenerator();
+        for (long i = 0; i < (withDividends ? count / 4 : count); ++i) {
+            const Input in = inputs.Next(static_cast<int>(i));
+            const double volatility = Search(in);
+            line = in.side == Side::Call ? "call" : "put ";
+            for (double x : {in.strike, in.spot, in.days, in.marketPrice, in.rate, volatility})
+                PutBits(line, x);
+            if (withDividends)
+                PutBits(line, in.dividend);
+            line += ' ';
+            line += tavrix::WritePercent(volatility);
+            line += '\n';
+            std::fputs(line.c_str(), out);
+        }
     }
     if (std::fclose(out) != 0) {
         std::fprintf(stderr, "print_search_results: cannot write %s\n", argv[2]);

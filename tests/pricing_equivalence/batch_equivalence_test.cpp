@@ -1,10 +1,12 @@
 // The batch search runs many searches side by side in vector lanes. It may
 // only do so because every result is, to the bit, what the scalar search
 // returns for the same request; these tests hold each of its variants to
-// that on generated inputs, and on batches of every awkward length.
+// that on generated inputs, the calculator's and others with a dividend
+// yield, and on batches of every awkward length.
 
 #include <cstddef>
 #include <ostream>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,10 +47,9 @@ const Variant kVariants[] = {
 #endif
 };
 
-ImpliedVolatilityRequest Request(const Input& in)
-{
-    return {in.strike, in.spot, in.days, in.marketPrice, in.rate, in.side == Side::Put};
-}
+enum class Inputs { calculator, withDividends };
+
+const char* NameOf(Inputs inputs) { return inputs == Inputs::calculator ? "calculator" : "with_dividends"; }
 
 // The generated requests, with what the scalar search gives for each.
 struct Expected {
@@ -57,26 +58,29 @@ struct Expected {
     std::vector<double> results;
 };
 
-const Expected& TheInputs()
+Expected Generate(InputGenerator generator)
 {
-    static const Expected expected = [] {
-        Expected e;
-        InputGenerator generator;
-        for (int i = 0; i < kInputs; ++i) {
-            const Input in = generator.Next(i);
-            e.inputs.push_back(in);
-            e.requests.push_back(Request(in));
-            e.results.push_back(Search(in));
-        }
-        return e;
-    }();
-    return expected;
+    Expected e;
+    for (int i = 0; i < kInputs; ++i) {
+        const Input in = generator.Next(i);
+        e.inputs.push_back(in);
+        e.requests.push_back(RequestOf(in));
+        e.results.push_back(Search(in));
+    }
+    return e;
+}
+
+const Expected& TheInputs(Inputs inputs)
+{
+    static const Expected calculator = Generate(InputGenerator());
+    static const Expected withDividends = Generate(InputGenerator(InputGenerator::WithDividends{}));
+    return inputs == Inputs::calculator ? calculator : withDividends;
 }
 
 // Compares results[i] with the scalar result of request first + i.
-int CountMismatches(const std::vector<double>& results, std::size_t first, std::size_t count, std::string& examples)
+int CountMismatches(const Expected& e, const std::vector<double>& results, std::size_t first, std::size_t count,
+                    std::string& examples)
 {
-    const Expected& e = TheInputs();
     int mismatches = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (SameBits(e.results[first + i], results[i]) || ++mismatches > 5)
@@ -90,65 +94,74 @@ int CountMismatches(const std::vector<double>& results, std::size_t first, std::
     return mismatches;
 }
 
-class BatchSearch : public testing::TestWithParam<Variant> {
+class BatchSearch : public testing::TestWithParam<std::tuple<Variant, Inputs>> {
 protected:
     void SetUp() override
     {
-        if (!GetParam().available())
-            GTEST_SKIP() << "this processor cannot run the " << GetParam().name << " variant";
+        if (!variant().available())
+            GTEST_SKIP() << "this processor cannot run the " << variant().name << " variant";
     }
+    const Variant& variant() const { return std::get<0>(GetParam()); }
+    const Expected& expected() const { return TheInputs(std::get<1>(GetParam())); }
 };
 
 TEST_P(BatchSearch, every_result_matches_the_scalar_search_to_the_bit)
 {
-    const Expected& e = TheInputs();
+    const Expected& e = expected();
     std::vector<double> results(e.requests.size(), -1);
-    GetParam().solve(e.requests, results);
+    variant().solve(e.requests, results);
     std::string examples;
-    EXPECT_EQ(0, CountMismatches(results, 0, results.size(), examples)) << examples;
+    EXPECT_EQ(0, CountMismatches(e, results, 0, results.size(), examples)) << examples;
 }
 
 // Short batches and the tails of long ones leave lanes empty; whatever fills
 // them must neither change a result nor be written past the batch's end.
 TEST_P(BatchSearch, batches_of_any_length_and_offset_give_the_same_results_and_write_nothing_beyond)
 {
-    const Expected& e = TheInputs();
+    const Expected& e = expected();
     constexpr double kUntouched = -12345;
     int mismatches = 0;
     std::string examples;
     for (std::size_t length = 0; length <= 3 * kLanes + 1; ++length)
         for (std::size_t first : {0, 1, 3, 7, 100, 1001}) {
             std::vector<double> results(length + 2, kUntouched);
-            GetParam().solve(std::span(e.requests).subspan(first, length), std::span(results).first(length));
-            mismatches += CountMismatches(results, first, length, examples);
+            variant().solve(std::span(e.requests).subspan(first, length), std::span(results).first(length));
+            mismatches += CountMismatches(e, results, first, length, examples);
             EXPECT_EQ(kUntouched, results[length]) << "length " << length << " from #" << first;
             EXPECT_EQ(kUntouched, results[length + 1]) << "length " << length << " from #" << first;
         }
     // Longer than one block of work, not a multiple of anything.
     for (std::size_t length : {257, 1031, 4099}) {
         std::vector<double> results(length, kUntouched);
-        GetParam().solve(std::span(e.requests).subspan(13, length), results);
-        mismatches += CountMismatches(results, 13, length, examples);
+        variant().solve(std::span(e.requests).subspan(13, length), results);
+        mismatches += CountMismatches(e, results, 13, length, examples);
     }
     EXPECT_EQ(0, mismatches) << examples;
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, BatchSearch, testing::ValuesIn(kVariants),
-                         [](const testing::TestParamInfo<Variant>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Variants, BatchSearch,
+                         testing::Combine(testing::ValuesIn(kVariants),
+                                          testing::Values(Inputs::calculator, Inputs::withDividends)),
+                         [](const testing::TestParamInfo<std::tuple<Variant, Inputs>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param));
+                         });
 
 // The inputs reach what they are meant to reach: ties, both ends of the
-// bracket, calls and puts, and groups of consecutive requests in which some
-// searches take 18 steps and others 20.
-TEST(BatchSearchInputs, cover_ties_both_limits_and_groups_of_mixed_length)
+// bracket, calls and puts, groups of consecutive requests in which some
+// searches take 18 steps and others 20, and, in the second set, dividends.
+class BatchSearchInputs : public testing::TestWithParam<Inputs> {};
+
+TEST_P(BatchSearchInputs, cover_ties_both_limits_and_groups_of_mixed_length)
 {
-    const Expected& e = TheInputs();
-    int ties = 0, low = 0, high = 0, puts = 0, mixedGroups = 0;
+    const Expected& e = TheInputs(GetParam());
+    int ties = 0, low = 0, high = 0, puts = 0, mixedGroups = 0, dividends = 0;
     std::vector<int> steps(e.inputs.size());
     for (std::size_t i = 0; i < e.inputs.size(); ++i) {
         const double result = SearchPricingEveryStep(e.inputs[i], ties, steps[i]);
         low += result == tavrix::kSearchLowestResult;
         high += result == tavrix::kSearchHighestResult;
         puts += e.requests[i].put;
+        dividends += e.requests[i].dividendPercent > 0;
     }
     for (std::size_t first = 0; first + kLanes <= steps.size(); first += kLanes) {
         bool shorter = false, longer = false;
@@ -164,6 +177,13 @@ TEST(BatchSearchInputs, cover_ties_both_limits_and_groups_of_mixed_length)
     EXPECT_GT(puts, kInputs / 3);
     EXPECT_LT(puts, kInputs - kInputs / 3);
     EXPECT_GT(mixedGroups, kInputs / kLanes / 2);
+    if (GetParam() == Inputs::withDividends)
+        EXPECT_GT(dividends, kInputs / 2);
+    else
+        EXPECT_EQ(0, dividends);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, BatchSearchInputs, testing::Values(Inputs::calculator, Inputs::withDividends),
+                         [](const testing::TestParamInfo<Inputs>& info) { return std::string(NameOf(info.param)); });
 
 }  // namespace

@@ -32,19 +32,24 @@ double ReferenceNormal(Functions& functions, double x)
     return negative ? 1.0 - upper : upper;
 }
 
+// Black-Scholes, and with a dividend yield Black-Scholes-Merton: the same
+// formula on the spot divided by e^(q T), which without a dividend (0 or -0)
+// is the spot itself.
 template <class Functions>
 OptionValues ReferencePrice(Functions& functions, double strike, double spot, double days, double volatility,
-                            double rate)
+                            double rate, double dividend = 0.0)
 {
     const double t = days / 365.0;
     const double r = rate / 100;
     const double v = volatility / 100;
     const double s = v * std::sqrt(t);
-    const double d1 = (functions.Log(spot / strike) + (r + 0.5 * v * v) * t) / s;
+    const double spotAfterDividends = dividend == 0 ? spot : spot / functions.Exp(dividend / 100 * t);
+    const double d1 = (functions.Log(spotAfterDividends / strike) + (r + 0.5 * v * v) * t) / s;
     const double d2 = d1 - s;
     const double discountedStrike = strike / functions.Exp(r * t);
-    const double call = spot * ReferenceNormal(functions, d1) - discountedStrike * ReferenceNormal(functions, d2);
-    return {d1, d2, call, call + (discountedStrike - spot)};
+    const double call =
+        spotAfterDividends * ReferenceNormal(functions, d1) - discountedStrike * ReferenceNormal(functions, d2);
+    return {d1, d2, call, call + (discountedStrike - spotAfterDividends)};
 }
 
 // The pricer's own Exp and Log, for the oracle.

@@ -41,14 +41,14 @@ double Bisect(double marketPrice, ModelAt&& modelAt)
     }
 }
 
-// The bisection with PriceOptions from all five inputs at every step.
+// The bisection with PriceOptions from all its inputs at every step.
 // Counts the steps whose model price equals the market price, so that a
 // test can show its ties are real, and the steps.
 inline double SearchPricingEveryStep(const Input& in, int& ties, int& steps)
 {
     steps = 0;
     return Bisect(in.marketPrice, [&](double sigma) {
-        const double model = ModelPrice(in.side, in.strike, in.spot, in.days, sigma, in.rate);
+        const double model = ModelPrice(in.side, in.strike, in.spot, in.days, sigma, in.rate, in.dividend);
         ++steps;
         if (in.marketPrice == model)
             ++ties;

@@ -3,7 +3,8 @@
 // Generated inputs of the implied-volatility search, from a fixed seed and
 // the same on every platform: realistic options, ties with a model price,
 // near-zero volatilities, options out of the money priced at nothing, and
-// degenerate inputs. Shared by the tests that hold faster forms of the
+// degenerate inputs; without a dividend yield, as the calculator has them,
+// or with one. Shared by the tests that hold faster forms of the
 // search to the scalar one, the programs that compare platforms, and the
 // benchmarks that do the same on more inputs.
 
@@ -26,7 +27,11 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 struct Input {
     Side side;
     double strike, spot, days, marketPrice, rate;
+    double dividend = 0.0;  // percent a year
 };
+
+// Whether the input has a dividend field other than +0, the calculator's.
+inline bool HasDividend(const Input& in) { return in.dividend != 0 || std::signbit(in.dividend); }
 
 inline std::string Describe(const Input& in)
 {
@@ -34,27 +39,46 @@ inline std::string Describe(const Input& in)
     os.precision(17);
     os << (in.side == Side::Call ? "call" : "put") << " strike " << in.strike << " spot " << in.spot << " days "
        << in.days << " price " << in.marketPrice << " rate " << in.rate;
+    if (HasDividend(in))
+        os << " dividend " << in.dividend;
     return os.str();
 }
 
+inline ImpliedVolatilityRequest RequestOf(const Input& in)
+{
+    return {in.strike, in.spot, in.days, in.marketPrice, in.rate, in.side == Side::Put, in.dividend};
+}
+
+// The scalar search: the calculator's functions without a dividend, the
+// request's with one.
 inline double Search(const Input& in)
 {
+    if (HasDividend(in))
+        return ImpliedVolatility(RequestOf(in));
     return in.side == Side::Call ? ImpliedVolatilityCall(in.strike, in.spot, in.days, in.marketPrice, in.rate)
                                  : ImpliedVolatilityPut(in.strike, in.spot, in.days, in.marketPrice, in.rate);
 }
 
-inline double ModelPrice(Side side, double strike, double spot, double days, double volatility, double rate)
+inline double ModelPrice(Side side, double strike, double spot, double days, double volatility, double rate,
+                         double dividend = 0.0)
 {
     OptionValues values;
-    PriceOptions(values, strike, spot, days, volatility, rate);
+    PriceOptions(values, strike, spot, days, volatility, rate, dividend);
     return side == Side::Call ? values.call : values.put;
 }
 
 // Inputs from a fixed seed. The doubles are made from the raw bits so that
 // every platform generates the same inputs (the standard distributions are
-// free to differ between libraries).
+// free to differ between libraries). Without dividends the inputs are those
+// the tests and the table of hard cases were made from; with them, another
+// sequence, from another seed, in which three options in four have a
+// dividend yield and the degenerate ones odd yields too.
 class InputGenerator {
 public:
+    InputGenerator() = default;
+    struct WithDividends {};
+    explicit InputGenerator(WithDividends) : withDividends_(true), bits_(20261216) {}
+
     Input Next(int i)
     {
         const Side side = i % 2 == 0 ? Side::Call : Side::Put;
@@ -79,13 +103,16 @@ private:
         in.spot = in.strike * Uniform(0.5, 2);
         if (Below(2) == 0)
             in.days = std::floor(in.days);
+        if (withDividends_)
+            in.dividend = Below(4) == 0 ? 0.0 : Uniform(0, 15);
         return in;
     }
 
     Input Realistic(Side side)
     {
         Input in = Option(side);
-        in.marketPrice = ModelPrice(side, in.strike, in.spot, in.days, Uniform(kSearchLowest, kSearchHighest), in.rate);
+        const double volatility = Uniform(kSearchLowest, kSearchHighest);
+        in.marketPrice = ModelPrice(side, in.strike, in.spot, in.days, volatility, in.rate, in.dividend);
         return in;
     }
 
@@ -103,7 +130,7 @@ private:
             sigma = below ? kSearchLowest + (kSearchFirstGuess - kSearchLowest) * share
                           : kSearchFirstGuess + (kSearchHighest - kSearchFirstGuess) * share;
         }
-        in.marketPrice = ModelPrice(side, in.strike, in.spot, in.days, sigma, in.rate);
+        in.marketPrice = ModelPrice(side, in.strike, in.spot, in.days, sigma, in.rate, in.dividend);
         return in;
     }
 
@@ -111,7 +138,7 @@ private:
     Input NearZeroVolatility(Side side)
     {
         Input in = Option(side);
-        in.marketPrice = ModelPrice(side, in.strike, in.spot, in.days, Uniform(0, 0.5), in.rate);
+        in.marketPrice = ModelPrice(side, in.strike, in.spot, in.days, Uniform(0, 0.5), in.rate, in.dividend);
         return in;
     }
 
@@ -138,18 +165,21 @@ private:
         const double spots[] = {0, in.strike, kInf, kNaN};
         const double rates[] = {0, -100, 1e6, kInf, -kInf, kNaN};
         const double prices[] = {0, -1, 1e300, kInf, kNaN, 5e-324};
+        const double dividends[] = {0, -0.0, -5, 100, 1e-300, 1e6, kInf, kNaN};
         for (int changes = 1 + Below(2); changes > 0; --changes) {
-            switch (Below(5)) {
+            switch (Below(withDividends_ ? 6 : 5)) {
             case 0: in.days = days[Below(6)]; break;
             case 1: in.strike = strikes[Below(4)]; break;
             case 2: in.spot = spots[Below(4)]; break;
             case 3: in.rate = rates[Below(6)]; break;
-            default: in.marketPrice = prices[Below(6)]; break;
+            case 4: in.marketPrice = prices[Below(6)]; break;
+            default: in.dividend = dividends[Below(8)]; break;
             }
         }
         return in;
     }
 
+    bool withDividends_ = false;
     std::mt19937_64 bits_{20260518};
 };
 
