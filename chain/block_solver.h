@@ -13,9 +13,10 @@
 
 #include "chain/block_reader.h"
 #include "chain/column_plan.h"
-#include "chain/range_status.h"
+#include "pricing/range_status.h"
 #include "chain/row_reader.h"
 #include "pricing/batch_implied_volatility.h"
+#include "pricing/greeks.h"
 
 namespace tavrix::chain {
 
@@ -49,7 +50,7 @@ struct SolvedBlock {
     std::vector<ImpliedVolatilityRequest> requests;
     std::vector<double> results;
     std::vector<RangeStatus> statuses;
-    std::vector<std::array<double, 5>> greeks;
+    std::vector<OptionGreeks> greeks;
     std::vector<std::string_view> fields;
     std::string scratch;
     RowRead read;

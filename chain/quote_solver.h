@@ -5,11 +5,11 @@
 // batch functions. tavrix-chain's blocks and the Python module's frames
 // both solve through here.
 
-#include <array>
 #include <span>
 
-#include "chain/range_status.h"
 #include "pricing/batch_implied_volatility.h"
+#include "pricing/greeks.h"
+#include "pricing/range_status.h"
 
 namespace tavrix::chain {
 
@@ -17,6 +17,6 @@ namespace tavrix::chain {
 // Requests for one option one after another (its quotes, or a call and a
 // put) share the pricing of the bracket's ends.
 void SolveQuotes(std::span<const ImpliedVolatilityRequest> requests, std::span<double> results,
-                 std::span<RangeStatus> statuses, std::span<std::array<double, 5>> greeks);
+                 std::span<RangeStatus> statuses, std::span<OptionGreeks> greeks);
 
 }  // namespace tavrix::chain

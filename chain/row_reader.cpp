@@ -29,19 +29,9 @@ std::string FieldCountReason(std::size_t got, std::size_t want)
 // The range of a number field; the prices have none but being finite.
 const InputRange* RangeOf(Field field)
 {
-    switch (field) {
-    case Field::spot:
-    case Field::strike:
-        return &kPriceRange;
-    case Field::rate:
-        return &kRateRange;
-    case Field::dividend:
-        return &kDividendRange;
-    case Field::days:
-        return &kDaysRange;
-    default:
+    if (!detail::kIsNumber[IndexOf(field)] || field == Field::price || field == Field::bid || field == Field::ask)
         return nullptr;
-    }
+    return &detail::kNumberRanges[IndexOf(field)];
 }
 
 std::string Shortest(double value)
@@ -118,31 +108,8 @@ FieldValue ReadField(Field field, const FieldInput& input)
 
 namespace detail {
 
-void ReadOneField(Field field, int position, const FieldInput& input, RowReading& reading)
+void ReadFieldSlowly(Field field, int position, const FieldInput& input, RowReading& reading)
 {
-    // Most fields of most rows are good numbers: read without building a
-    // reason, which only a bad one needs.
-    if (!input.isNumber && field != Field::type && field != Field::expiry && field != Field::asOf &&
-        field != Field::symbol) {
-        const std::optional<double> value = ReadWholeNumber(input.text);
-        const InputRange* range = RangeOf(field);
-        if (value && (range == nullptr ? std::isfinite(*value) : *value >= range->min && *value <= range->max)) {
-            reading.values[IndexOf(field)] = *value;
-            if (field == Field::bid)
-                reading.bid = input;
-            else if (field == Field::ask)
-                reading.ask = input;
-            return;
-        }
-    }
-    if (field == Field::type && !input.isNumber) {
-        const std::string_view t = input.text;
-        if (EqualIgnoringCase(t, "call") || EqualIgnoringCase(t, "c") || EqualIgnoringCase(t, "put") ||
-            EqualIgnoringCase(t, "p")) {
-            reading.values[IndexOf(Field::type)] = t.size() == 1 ? (t[0] | 0x20) == 'p' : t.size() == 3;
-            return;
-        }
-    }
     Fault* fault = &reading.option;
     switch (field) {
     case Field::price:
@@ -215,7 +182,7 @@ void FinishRow(const ChainLayout& layout, RowRead& row)
     row.option.ratePercent = v[IndexOf(Field::rate)];
     row.option.days = v[IndexOf(Field::days)];
     row.option.marketPrice = 0;
-    row.dividendPercent = v[IndexOf(Field::dividend)];
+    row.option.dividendPercent = v[IndexOf(Field::dividend)];
     row.badQuotes = 0;
     for (std::size_t k = 0; k < layout.quoteCount; ++k) {
         const Quote quote = layout.quotes[k];

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <climits>
+#include <limits>
+#include <optional>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -16,7 +18,9 @@
 #include "chain/column_plan.h"
 #include "chain/csv_reader.h"
 #include "chain/option_symbol.h"
+#include "chain/whole_number.h"
 #include "pricing/batch_implied_volatility.h"
+#include "ui/form/input_ranges.h"
 
 namespace tavrix::chain {
 
@@ -76,7 +80,6 @@ struct RowReading {
 // price or why there is none.
 struct RowRead {
     ImpliedVolatilityRequest option{};  // all but its market price
-    double dividendPercent = 0;
     std::array<double, kQuoteKinds> prices{};
     std::uint8_t badQuotes = 0;  // bit k set: quote k has no price, reasons[k] says why
     std::array<std::string, kQuoteKinds> reasons;
@@ -85,7 +88,52 @@ struct RowRead {
 
 namespace detail {
 
-void ReadOneField(Field field, int position, const FieldInput& input, RowReading& reading);
+// The numbers' ranges, by field: the calculator's, and for the prices any
+// finite number. The other fields are not numbers.
+inline constexpr double kAnyFinite = std::numeric_limits<double>::max();
+inline constexpr std::array<InputRange, kFieldCount> kNumberRanges = {{
+    {0, 0}, {-kAnyFinite, kAnyFinite}, {-kAnyFinite, kAnyFinite}, {-kAnyFinite, kAnyFinite}, kPriceRange,
+    kPriceRange, kRateRange, kDividendRange, kDaysRange, {0, 0}, {0, 0}, {0, 0}}};
+inline constexpr std::array<bool, kFieldCount> kIsNumber = {false, true, true, true,  true,  true,
+                                                            true,  true, true, false, false, false};
+
+constexpr bool IsLetter(char c, char lower) { return (c | 0x20) == lower; }
+
+// A field the quick path below could not read, or one with a fault.
+void ReadFieldSlowly(Field field, int position, const FieldInput& input, RowReading& reading);
+
+// Most fields of most rows are good numbers or a type: read without
+// building a reason, which only a bad field needs.
+inline void ReadOneField(Field field, int position, const FieldInput& input, RowReading& reading)
+{
+    const std::size_t f = IndexOf(field);
+    if (!input.isNumber) {
+        if (field == Field::bid)
+            reading.bid = input;
+        else if (field == Field::ask)
+            reading.ask = input;
+        const std::string_view t = input.text;
+        if (kIsNumber[f]) {
+            const std::optional<double> value = ReadWholeNumber(t);
+            if (value && *value >= kNumberRanges[f].min && *value <= kNumberRanges[f].max) {
+                reading.values[f] = *value;
+                return;
+            }
+        } else if (field == Field::type) {
+            const bool call = (t.size() == 1 && IsLetter(t[0], 'c')) ||
+                              (t.size() == 4 && IsLetter(t[0], 'c') && IsLetter(t[1], 'a') && IsLetter(t[2], 'l') &&
+                               IsLetter(t[3], 'l'));
+            const bool put = (t.size() == 1 && IsLetter(t[0], 'p')) ||
+                             (t.size() == 3 && IsLetter(t[0], 'p') && IsLetter(t[1], 'u') && IsLetter(t[2], 't'));
+            if (call || put) {
+                reading.values[f] = put ? 1.0 : 0.0;
+                return;
+            }
+        }
+    }
+    ReadFieldSlowly(field, position, input, reading);
+}
+
 void FinishRow(const ChainLayout& layout, RowRead& row);
 
 }  // namespace detail

@@ -58,7 +58,7 @@ void AppendHeader(std::string& out, const Header& header, const ChainLayout& lay
 }
 
 void AppendSolved(std::string& out, const ChainLayout& layout, double volatility, RangeStatus status,
-                  const std::array<double, 5>* greeks)
+                  const OptionGreeks* greeks)
 {
     const char delimiter = layout.delimiter;
     char text[64];
@@ -71,11 +71,11 @@ void AppendSolved(std::string& out, const ChainLayout& layout, double volatility
     out += StatusText(status);
     if (!layout.greeks)
         return;
-    for (std::size_t g = 0; g < kGreekColumns.size(); ++g) {
+    for (double OptionGreeks::*greek : kGreeks) {
         out += delimiter;
         // Digits, a point, a sign and an exponent need no quotes either.
-        if (greeks != nullptr && status == RangeStatus::ok && !std::isnan((*greeks)[g]))
-            AppendFloat(out, (*greeks)[g]);
+        if (greeks != nullptr && status == RangeStatus::ok && !std::isnan(greeks->*greek))
+            AppendFloat(out, greeks->*greek);
     }
 }
 

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "chain/column_plan.h"
-#include "chain/range_status.h"
+#include "pricing/greeks.h"
+#include "pricing/range_status.h"
 
 namespace tavrix::chain {
 
@@ -19,6 +20,11 @@ namespace tavrix::chain {
 // name ends in the quote's: iv_bid, status_mid.
 inline constexpr std::array<std::string_view, 3> kResultColumns = {"iv", "iv_text", "status"};
 inline constexpr std::array<std::string_view, 5> kGreekColumns = {"delta", "gamma", "vega", "theta", "rho"};
+
+// The greeks in the order of their columns.
+inline constexpr std::array<double OptionGreeks::*, 5> kGreeks = {&OptionGreeks::delta, &OptionGreeks::gamma,
+                                                                  &OptionGreeks::vega, &OptionGreeks::theta,
+                                                                  &OptionGreeks::rho};
 
 // The names of every added column, in their order.
 std::vector<std::string> AddedColumns(const ChainLayout& layout);
@@ -40,7 +46,7 @@ void AppendHeader(std::string& out, const Header& header, const ChainLayout& lay
 // greeks of an ok quote (in Python's spelling of a float, empty where a
 // greek is NaN) or empty fields.
 void AppendSolved(std::string& out, const ChainLayout& layout, double volatility, RangeStatus status,
-                  const std::array<double, 5>* greeks);
+                  const OptionGreeks* greeks);
 
 // The added fields of a quote that could not be read: empty results, and
 // "error: " and the reason as its status.

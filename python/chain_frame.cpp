@@ -183,8 +183,8 @@ void SolveRows(const ChainLayout& layout, const std::vector<const FrameColumn*>&
             }
         }
         std::vector<double> iv(requests.size());
-        std::vector<chain::RangeStatus> status(requests.size());
-        std::vector<std::array<double, 5>> greeks(layout.greeks ? requests.size() : 0);
+        std::vector<RangeStatus> status(requests.size());
+        std::vector<OptionGreeks> greeks(layout.greeks ? requests.size() : 0);
         chain::SolveQuotes(requests, iv, status, greeks);
         for (std::size_t row = first; row < first + count; ++row) {
             for (std::size_t k = 0; k < quoteCount; ++k) {
@@ -205,9 +205,9 @@ void SolveRows(const ChainLayout& layout, const std::vector<const FrameColumn*>&
             q.status[row] = static_cast<std::uint8_t>(status[r]);
             const std::string text = WritePercent(iv[r]);
             std::copy_n(text.begin(), std::min(text.size(), q.ivText[row].size()), q.ivText[row].begin());
-            if (layout.greeks && status[r] == chain::RangeStatus::ok) {
-                for (std::size_t g = 0; g < 5; ++g)
-                    q.greeks[g][row] = greeks[r][g];
+            if (layout.greeks && status[r] == RangeStatus::ok) {
+                for (std::size_t g = 0; g < chain::kGreeks.size(); ++g)
+                    q.greeks[g][row] = greeks[r].*chain::kGreeks[g];
             }
         }
     });
@@ -242,9 +242,9 @@ py::list SolveChain(const ChainPlan& plan, const std::vector<py::array>& columns
         SolveRows(layout, byPosition, rows, threads, solved);
     }
 
-    const std::array<py::str, 3> statusTexts = {py::str(chain::StatusText(chain::RangeStatus::ok)),
-                                                py::str(chain::StatusText(chain::RangeStatus::belowRange)),
-                                                py::str(chain::StatusText(chain::RangeStatus::aboveRange))};
+    const std::array<py::str, 3> statusTexts = {py::str(chain::StatusText(RangeStatus::ok)),
+                                                py::str(chain::StatusText(RangeStatus::belowRange)),
+                                                py::str(chain::StatusText(RangeStatus::aboveRange))};
     const py::str empty("");
     py::list added;
     for (std::size_t k = 0; k < layout.quoteCount; ++k) {
