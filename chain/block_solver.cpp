@@ -77,7 +77,9 @@ void SolveBlock(const ChainLayout& layout, SolvedBlock& block)
     block.greeks.resize(layout.greeks ? count : 0);
     SolveQuotes(block.requests, block.results, block.statuses, block.greeks);
 
-    block.output.reserve(bytes.size() + block.places.size() * layout.quoteCount * (layout.greeks ? 120 : 40));
+    // Room for the longest texts a quote adds: the volatility, its text and
+    // the status, and the greeks, each with its delimiter.
+    block.output.reserve(bytes.size() + block.places.size() * layout.quoteCount * (layout.greeks ? 180 : 48));
     std::size_t report = 0;
     for (const SolvedBlock::RowPlace& place : block.places) {
         const std::size_t offset = block.output.size();
