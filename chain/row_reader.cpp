@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "chain/calendar_date.h"
+#include "chain/float_text.h"
 #include "chain/message_text.h"
 #include "chain/whole_number.h"
 #include "ui/form/input_ranges.h"
@@ -42,7 +43,7 @@ std::string Shortest(double value)
 
 std::string NumberText(const FieldInput& input)
 {
-    return input.isNumber ? Shortest(input.number) : ShortenedForMessage(input.text, kLongestNumberShown);
+    return input.isNumber ? TextOf(input) : ShortenedForMessage(input.text, kLongestNumberShown);
 }
 
 double DayNumber(std::chrono::sys_days day) { return static_cast<double>(day.time_since_epoch().count()); }
@@ -53,6 +54,19 @@ std::string DateAt(double dayNumber)
 }
 
 }  // namespace
+
+std::string TextOf(const FieldInput& input)
+{
+    if (!input.isNumber)
+        return std::string(input.text);
+    if (std::isnan(input.number))
+        return {};
+    if (input.isWhole)
+        return Shortest(input.number);
+    std::string text;
+    AppendFloat(text, input.number);
+    return text;
+}
 
 FieldValue ReadField(Field field, std::string_view text)
 {
@@ -94,8 +108,6 @@ FieldValue ReadField(Field field, const FieldInput& input)
 {
     if (!input.isNumber)
         return ReadField(field, input.text);
-    if (std::isnan(input.number))
-        return ReadField(field, std::string_view());
     const InputRange* range = RangeOf(field);
     const bool price = field == Field::price || field == Field::bid || field == Field::ask;
     if (std::isfinite(input.number) && (range != nullptr || price)) {
@@ -103,7 +115,7 @@ FieldValue ReadField(Field field, const FieldInput& input)
         if (range == nullptr || (input.number >= range->min && input.number <= range->max))
             return input.number;
     }
-    return ReadField(field, Shortest(input.number));
+    return ReadField(field, TextOf(input));
 }
 
 namespace detail {
@@ -124,8 +136,7 @@ void ReadFieldSlowly(Field field, int position, const FieldInput& input, RowRead
         reading.ask = input;
         break;
     case Field::symbol: {
-        const std::string text = input.isNumber ? (std::isnan(input.number) ? "" : Shortest(input.number))
-                                                : std::string(input.text);
+        const std::string text = TextOf(input);
         SymbolValue symbol = ReadOptionSymbol(text);
         if (auto* reason = std::get_if<std::string>(&symbol))
             reading.option.Take(position, "symbol " + QuotedForMessage(text) + " " + *reason);

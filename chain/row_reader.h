@@ -25,13 +25,19 @@
 namespace tavrix::chain {
 
 // A field as it comes: text, or a number already read (a frame's numeric
-// column). A number is read as its shortest text would be, and NaN as an
-// empty field, so that either way gives the same value and the same reason.
+// column). A number is read as the text pandas writes for it would be: a
+// whole number from an integer column as its digits, any other as Python's
+// shortest text of a float (17.0, 1e-05), and NaN as an empty field; so a
+// frame and the file it writes give the same values and the same reasons.
 struct FieldInput {
     std::string_view text;
     double number = 0;
     bool isNumber = false;
+    bool isWhole = false;  // from a column of integers
 };
+
+// The text a number input stands for.
+std::string TextOf(const FieldInput& input);
 
 // A field's value, or why the field has none: "strike \"abc\" is not a
 // number", "days 5001 is outside 0 to 5000". For the type the value is 1

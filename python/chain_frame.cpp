@@ -79,7 +79,7 @@ ChainPlan MakePlan(const std::vector<std::string>& names, const std::map<std::st
 // an object array, read with the interpreter held.
 class FrameColumn {
 public:
-    explicit FrameColumn(const py::array& array)
+    FrameColumn(const py::array& array, bool whole) : whole_(whole)
     {
         if (array.ndim() != 1)
             throw py::value_error("a column must be one-dimensional");
@@ -105,12 +105,13 @@ public:
             return inputs_[row];
         double value;
         std::memcpy(&value, numbers_ + static_cast<py::ssize_t>(row) * stride_, sizeof value);
-        return FieldInput{{}, value, true};
+        return FieldInput{{}, value, true, whole_};
     }
 
 private:
-    // An object's field: text as it is, a float as a number, a date as ISO
-    // 8601 writes it, None as an empty field, anything else as str() gives it.
+    // An object's field: text as it is, a float as a number (whose text is
+    // Python's), a date as ISO 8601 writes it, None as an empty field,
+    // anything else as str() gives it.
     FieldInput Read(PyObject* item)
     {
         if (item == Py_None)
@@ -138,6 +139,7 @@ private:
 
     FieldInput Keep(std::string text) { return FieldInput{made_.emplace_back(std::move(text))}; }
 
+    bool whole_;
     const std::byte* numbers_ = nullptr;
     py::ssize_t stride_ = 0;
     std::vector<FieldInput> inputs_;
@@ -215,17 +217,18 @@ void SolveRows(const ChainLayout& layout, const std::vector<const FrameColumn*>&
 
 // The added columns, in AddedColumns' order: iv, iv_text, status and the
 // greeks of each quote.
-py::list SolveChain(const ChainPlan& plan, const std::vector<py::array>& columns, std::size_t rows, unsigned threads)
+py::list SolveChain(const ChainPlan& plan, const std::vector<py::array>& columns, const std::vector<bool>& whole,
+                    std::size_t rows, unsigned threads)
 {
     const ChainLayout& layout = plan.layout;
-    if (columns.size() != plan.needed.size())
+    if (columns.size() != plan.needed.size() || whole.size() != columns.size())
         throw py::value_error("the columns must be those the plan needs");
     std::deque<FrameColumn> frame;
     std::vector<const FrameColumn*> byPosition(layout.fieldCount, nullptr);
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].ndim() != 1 || static_cast<std::size_t>(columns[i].shape(0)) != rows)
             throw py::value_error("every column must have one element a row");
-        byPosition[static_cast<std::size_t>(plan.needed[i])] = &frame.emplace_back(columns[i]);
+        byPosition[static_cast<std::size_t>(plan.needed[i])] = &frame.emplace_back(columns[i], whole[i]);
     }
     Solved solved;
     solved.quotes.resize(layout.quoteCount);
@@ -292,7 +295,8 @@ void AddChainFunctions(py::module_& module)
              py::arg("greeks"))
         .def_readonly("needed", &ChainPlan::needed)
         .def_readonly("added", &ChainPlan::added);
-    module.def("solve_chain", &SolveChain, py::arg("plan"), py::arg("columns"), py::arg("rows"), py::arg("threads"));
+    module.def("solve_chain", &SolveChain, py::arg("plan"), py::arg("columns"), py::arg("whole"), py::arg("rows"),
+               py::arg("threads"));
 }
 
 }  // namespace tavrix::python

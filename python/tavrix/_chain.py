@@ -27,9 +27,11 @@ def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=Non
               instead expiry (a date) with an as-of date, and symbol (such
               as "BRNX270115C00250000", which gives type, strike and expiry
               where no column does). Numeric columns of any dtype are read
-              as numbers, text and other objects as tavrix-chain reads a
-              field ("9.8O" is that row's error), dates and datetime64
-              columns as their day; NaN, None and NaT are empty fields.
+              as numbers (a bad one named in its row's status as to_csv
+              would write it, 5001 or 5001.0), text and other objects as
+              tavrix-chain reads a field ("9.8O" is that row's error), dates
+              and datetime64 columns as their day; NaN, None and NaT are
+              empty fields.
     columns   {field: column name} for columns of other names, as
               {"type": "Call/Put", "price": "Last"} (tavrix-chain's
               --column); a name matches exactly or, when no column has it
@@ -79,7 +81,8 @@ def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=Non
                              _flag("greeks", greeks))
     count = _thread_count(threads)
     inputs = [_column(frame.iloc[:, position], pd) for position in plan.needed]
-    added = _tavrix.solve_chain(plan, inputs, len(frame), count)
+    added = _tavrix.solve_chain(plan, [values for values, _ in inputs], [whole for _, whole in inputs], len(frame),
+                                count)
     result = frame.copy()
     for name, values in zip(plan.added, added):
         result.insert(len(result.columns), name, values, allow_duplicates=True)
@@ -141,12 +144,13 @@ def _flag(name, value):
 
 
 def _column(series, pd):
-    """A column as the C++ side reads it: float64 numbers, or objects."""
+    """A column as the C++ side reads it: float64 numbers (and whether they
+    came from integers, whose text has no point), or objects."""
     kind = series.dtype.kind
     if kind in "iuf":
-        return series.to_numpy(dtype=np.float64, na_value=np.nan)
+        return series.to_numpy(dtype=np.float64, na_value=np.nan), kind in "iu"
     if kind == "M":
         series = series.dt.strftime("%Y-%m-%d")
     values = series.to_numpy(dtype=object, copy=True)
     values[pd.isna(values)] = None
-    return values
+    return values, False
