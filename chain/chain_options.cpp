@@ -26,7 +26,8 @@ Columns, by name in any order and any case:
   days      calendar days to expiry, or instead:
   expiry    the expiry date, with --as-of DATE or an as_of column: the
             days are the calendar days from the as-of date to the expiry
-            (0 when they are the same; an expiry before it is an error)
+            (0 when they are the same; an expiry before it is an error).
+            There is no default: the clock is never read
   symbol    an option symbol, BRNX270115C00250000: root, YYMMDD, C or P,
             strike x 1000 in 8 digits; it gives the type, the strike and
             the expiry where no column or option does
@@ -47,7 +48,8 @@ differs from country to country.
 Quotes: --quote bid,mid,ask solves each quote named, of price, bid, ask and
 mid, (bid + ask) / 2. By default: price where there is a price column or
 --price, else mid where there are bid and ask columns. A bid of 0 is a
-quote like any other; a bid above the ask is an error of the mid alone.
+quote like any other; a bid above the ask is an error of the mid alone,
+and a bad field (an empty bid) of the quotes that need it.
 
 Output: the input columns, then for each quote iv (the volatility in
 percent, every digit needed to read it back exactly), iv_text (the
@@ -72,8 +74,8 @@ unit of spot, vega per volatility point, theta per calendar day (the change
 in value as one day passes), rho per rate point.
 A row with another number of fields than the header, or longer than 1 MiB,
 is an error row; it is written with the header's number of fields. The
-output keeps the input's UTF-8 byte-order mark, and its line ends where
-the header row ends in CRLF; otherwise lines end in LF.
+output keeps the input's UTF-8 byte-order mark, and every row ends in CRLF
+where the header row does; otherwise (CR alone too) in LF.
 
 With -o, a regular file is replaced by a new one (with the old one's
 permissions) only when the run succeeds; a device or a FIFO is written
@@ -130,8 +132,10 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             continue;
         const std::string name(NameOf(field));
         const bool date = field == Field::expiry || field == Field::asOf;
-        const std::string what = field == Field::asOf ? "the date the days to expiry are counted from"
-                                                      : "the " + name + " of every row";
+        const std::string what = field == Field::asOf       ? "the date the days to expiry are counted from"
+                                 : field == Field::dividend ? "the dividend yield of every row, percent a year"
+                                 : field == Field::rate     ? "the rate of every row, percent a year"
+                                                            : "the " + name + " of every row";
         app.add_option(OptionName(field), options.columns.shared[i], what + ", instead of a column")
             ->type_name(field == Field::type ? "call|put" : date ? "DATE" : "NUMBER");
     }
