@@ -24,8 +24,11 @@ std::string Name(Field field) { return std::string(NameOf(field)); }
 std::string QuoteList(const std::vector<Quote>& quotes)
 {
     std::string list;
-    for (const Quote quote : quotes)
-        list += (list.empty() ? "" : ",") + std::string(NameOf(quote));
+    for (const Quote quote : quotes) {
+        if (!list.empty())
+            list += ',';
+        list += NameOf(quote);
+    }
     return list;
 }
 

@@ -15,7 +15,11 @@ std::vector<std::string> AddedColumns(const ChainLayout& layout)
 {
     std::vector<std::string> names;
     for (std::size_t k = 0; k < layout.quoteCount; ++k) {
-        const std::string suffix = layout.quoteCount > 1 ? "_" + std::string(NameOf(layout.quotes[k])) : "";
+        std::string suffix;
+        if (layout.quoteCount > 1) {
+            suffix = '_';
+            suffix += NameOf(layout.quotes[k]);
+        }
         for (std::string_view name : kResultColumns)
             names.push_back(std::string(name) + suffix);
         if (layout.greeks) {

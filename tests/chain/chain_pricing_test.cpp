@@ -196,8 +196,10 @@ TEST(ChainGreeks, follow_each_quote_and_only_ok_ones_have_values)
     const OptionGreeks g = GreeksOf(ask, iv);
     std::string greeks;
     for (double OptionGreeks::*which : {&OptionGreeks::delta, &OptionGreeks::gamma, &OptionGreeks::vega,
-                                        &OptionGreeks::theta, &OptionGreeks::rho})
-        greeks += "," + Greek(g, which);
+                                        &OptionGreeks::theta, &OptionGreeks::rho}) {
+        greeks += ',';
+        greeks += Greek(g, which);
+    }
     const ImpliedVolatilityRequest bid{250, 263.95, 17, 0, 0.34, false};
     const double bidIv = ImpliedVolatility(bid);
     const std::string askOut = Shortest(iv) + "," + WritePercent(iv) + ",ok" + greeks;
