@@ -2,8 +2,9 @@
 # End-to-end figures for tavrix-chain, side by side in one run: a generated
 # real-looking chain of 1,000,000 rows and one ten times larger, through
 # tavrix-chain on one thread and on every core (wall time and peak resident
-# memory, median and range of several runs), and the 1,000,000 rows through
-# a plain Python loop over QuantLib. Then the batch-search benchmark.
+# memory, median and range of several runs), by default and with the bid,
+# the mid and the ask and their greeks, and the 1,000,000 rows through a
+# plain Python loop over QuantLib. Then the batch-search benchmark.
 #
 # usage: bench/chain.sh [RUNS]     (RUNS of each tavrix-chain case, default 5)
 set -euo pipefail
@@ -19,7 +20,8 @@ bench="$TAVRIX_ROOT/bench"
 
 data="$build/chain-data"
 mkdir -p "$data"
-if [ ! -s "$data/chain-1m.csv" ]; then
+# Files of an earlier make_chain.py have no bid and ask: made anew.
+if [ ! -s "$data/chain-1m.csv" ] || ! head -n 1 "$data/chain-1m.csv" | grep -q ',bid,ask,'; then
     echo "generating $data/chain-1m.csv and chain-10m.csv"
     /usr/bin/python3 "$bench/make_chain.py" 1000000 >"$data/chain-1m.csv"
     { cat "$data/chain-1m.csv"; for _ in 2 3 4 5 6 7 8 9 10; do tail -n +2 "$data/chain-1m.csv"; done; } \
@@ -33,8 +35,13 @@ for size in 1m 10m; do
     echo "chain-$size.csv: $(($(wc -l <"$input") - 1)) rows, $(($(stat -c %s "$input") >> 20)) MiB"
     r=$runs
     [ "$size" = 10m ] && r=$(((runs + 1) / 2))
+    quotes=(--quote bid,mid,ask --greeks)
     /usr/bin/python3 "$bench/measure.py" "tavrix-chain, 1 thread" "$r" "$out" -- "$program" -q -j 1 "$input"
+    /usr/bin/python3 "$bench/measure.py" "  bid, mid, ask, greeks" "$r" "$out" -- \
+        "$program" -q -j 1 "${quotes[@]}" "$input"
     /usr/bin/python3 "$bench/measure.py" "tavrix-chain, $(nproc) threads" "$r" "$out" -- "$program" -q "$input"
+    /usr/bin/python3 "$bench/measure.py" "  bid, mid, ask, greeks" "$r" "$out" -- \
+        "$program" -q "${quotes[@]}" "$input"
 done
 echo "Python loop over QuantLib on chain-1m.csv (one run):"
 /usr/bin/python3 "$bench/measure.py" "python3 + QuantLib" 1 "$out" -- \

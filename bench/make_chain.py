@@ -3,6 +3,9 @@
 expiries, each with strikes around the spot, calls and puts, prices from
 Black-Scholes with a volatility smile, rounded to cents as a broker quotes
 them, and a few rows a real export has too (no bid, a price below intrinsic).
+The bid and the ask lie a spread around the model's price (1 cent or 3 % of
+it, whichever is more, to each side); a bid that would be negative is 0, and
+so is one in a hundred.
 
 usage: make_chain.py ROWS [SEED] > chain.csv
 """
@@ -28,9 +31,13 @@ def black_scholes(put, spot, strike, years, rate, vol):
 
 def main():
     rows = int(sys.argv[1])
-    rng = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 1)
+    seed = int(sys.argv[2]) if len(sys.argv) > 2 else 1
+    rng = random.Random(seed)
     out = sys.stdout
-    out.write("symbol,expiry,type,strike,spot,price,rate,days,open_interest\n")
+    # The spreads come from a stream of their own, so that every other
+    # column is what it was before the file had them.
+    spreads = random.Random(f"spreads {seed}")
+    out.write("symbol,expiry,type,strike,spot,price,bid,ask,rate,days,open_interest\n")
     symbols = ["BRNX", "KVLT", "ORAM", "TESV", "MWRK", "QLPH"]
     written = 0
     while written < rows:
@@ -50,12 +57,15 @@ def main():
                         break
                     moneyness = math.log(strike / spot)
                     vol = base_vol * (1 + 0.8 * moneyness * moneyness - 0.2 * moneyness)
-                    price = black_scholes(put, spot, strike, days / 365.0, rate / 100, vol)
-                    price = round(max(price, 0.01), 2)
+                    model = black_scholes(put, spot, strike, days / 365.0, rate / 100, vol)
+                    price = round(max(model, 0.01), 2)
                     if rng.random() < 0.002:
                         price = 0.0
+                    half = max(0.01, 0.03 * model)
+                    bid = 0.0 if spreads.random() < 0.01 else round(max(model - half, 0.0), 2)
+                    ask = round(model + half, 2)
                     out.write(f"{symbol},2027-{1 + days // 31 % 12:02d}-{1 + days % 28:02d},"
-                              f"{'put' if put else 'call'},{strike:g},{spot},{price},{rate},{days},"
+                              f"{'put' if put else 'call'},{strike:g},{spot},{price},{bid},{ask},{rate},{days},"
                               f"{rng.randrange(0, 20000)}\n")
                     written += 1
     return 0

@@ -99,7 +99,8 @@ bool BlockReader::Next(RowBlock& block)
     for (;;) {
         Fill(bytes, target);
         if (atStart_) {
-            if (std::string_view(bytes).starts_with(kByteOrderMark))
+            byteOrderMark_ = std::string_view(bytes).starts_with(kByteOrderMark);
+            if (byteOrderMark_)
                 bytes.erase(0, kByteOrderMark.size());
             atStart_ = false;
         }

@@ -50,6 +50,10 @@ public:
     // Throws StreamError.
     bool Next(RowBlock& block);
 
+    // Whether the input began with a UTF-8 byte-order mark, which the
+    // blocks leave out; known once the first block is read.
+    bool StartedWithByteOrderMark() const { return byteOrderMark_; }
+
 private:
     void Fill(std::string& bytes, std::size_t target);
     // Passes over the row that starts bytes, which holds all of it that has
@@ -64,6 +68,7 @@ private:
     std::uint64_t line_ = 1;
     bool atStart_ = true;
     bool atEnd_ = false;
+    bool byteOrderMark_ = false;
 };
 
 // Calls visit(line, row) for every row of the block that is not a blank

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chain/column_plan.h"
+#include "chain/fields.h"
 
 namespace tavrix::chain {
 

@@ -133,7 +133,7 @@ int RunChain(const ChainOptions& options, ProgramIo& io)
         const unsigned threads = ThreadsToUse(options, io);
         // What can be known to fail is found before any input is read: a bad
         // value in the options, an output that cannot be written.
-        ReadSharedValues(options.columns);
+        CheckOptions(options.columns);
         std::unique_ptr<FileOutput> named;
         if (options.output != "-")
             named = std::make_unique<FileOutput>(options.output);
@@ -162,8 +162,11 @@ int RunChain(const ChainOptions& options, ProgramIo& io)
             throw Stop{Where(inputName, header->line) + error.what()};
         }
 
-        std::string headerOut;
-        AppendHeader(headerOut, *header, delimiter);
+        // A spreadsheet's file goes back to it as it came: with its
+        // byte-order mark, and with its line ends when they are CRLF.
+        layout.lineEnd = header->endsInCrLf ? "\r\n" : "\n";
+        std::string headerOut(reader.StartedWithByteOrderMark() ? kByteOrderMark : "");
+        AppendHeader(headerOut, *header, layout);
         output.Write(headerOut);
         const Totals totals = Stream(options, threads, layout, reader, std::move(first), output, io, inputName,
                                      progress ? &*progress : nullptr);
@@ -171,9 +174,12 @@ int RunChain(const ChainOptions& options, ProgramIo& io)
         if (progress)
             progress->Clear();
         if (totals.bad > 0 && !options.quiet) {
-            io.WriteError(std::string(kProgram) + std::to_string(totals.bad) + " of " +
-                          std::to_string(totals.rows) + (totals.rows == 1 ? " row" : " rows") +
-                          " could not be read; their status says why\n");
+            const std::string rows = std::to_string(totals.bad) + " of " + std::to_string(totals.rows) +
+                                     (totals.rows == 1 ? " row" : " rows");
+            io.WriteError(std::string(kProgram) + rows +
+                          (layout.quoteCount == 1 ? " could not be read; their status says why\n"
+                                                  : " have a quote that could not be read; their status columns "
+                                                    "say why\n"));
         }
         return 0;
     } catch (const ReaderGone&) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // The header row and what it decides: which field of every row holds each
-// input of the search, or the value all rows share. Planned once, from the
-// header's names and the options, before any data row is read.
+// input of the search, or the value all rows share, and which quotes are
+// solved. Planned once, from the header's names and the options, before
+// any data row is read.
 
 #include <array>
 #include <cstddef>
@@ -15,41 +16,46 @@
 #include <vector>
 
 #include "chain/block_reader.h"
+#include "chain/fields.h"
 
 namespace tavrix::chain {
-
-enum class Column { type, price, spot, strike, rate, days };
-inline constexpr std::size_t kColumnCount = 6;
-
-inline constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
-    "type", "price", "spot", "strike", "rate", "days"};
-
-constexpr std::string_view NameOf(Column column) { return kColumnNames[static_cast<std::size_t>(column)]; }
-
-// The column a header name stands for, ignoring case.
-std::optional<Column> ColumnNamed(std::string_view name);
 
 // What the caller says about the columns, besides the header.
 struct ColumnOptions {
     char delimiter = ',';
     // Values given once for every row instead of as a column, as typed.
-    std::array<std::optional<std::string>, kColumnCount> shared;
+    std::array<std::optional<std::string>, kFieldCount> shared;
+    // The header a field is found under, as FIELD=HEADER, in the order given.
+    std::vector<std::string> columns;
+    // The quotes to solve, as typed ("bid,mid,ask"); none: the default.
+    std::optional<std::string> quotes;
+    bool greeks = false;
 };
+
+// Where the days to expiry come from.
+enum class DaysFrom : std::uint8_t { days, expiry, symbol };
 
 // Where each input of a row comes from.
 struct ChainLayout {
     char delimiter = ',';
-    std::size_t fieldCount = 0;                   // fields in the header
-    std::array<int, kColumnCount> position{};     // the column's field, or -1 when shared
-    std::array<double, kColumnCount> shared{};    // the value of a shared column
-    // The columns that are read from each row, from left to right, so that
+    std::string_view lineEnd = "\n";             // of every output row
+    std::size_t fieldCount = 0;                  // fields in the header
+    std::array<int, kFieldCount> position{};     // the field's column, or -1 when it is not read from one
+    std::array<double, kFieldCount> shared{};    // values given once; dates as days since 1970-01-01
+    // The fields that are read from each row, from left to right, so that
     // the first bad field reported is the leftmost.
-    std::array<Column, kColumnCount> readOrder{};
+    std::array<Field, kFieldCount> readOrder{};
     std::size_t readCount = 0;
+    bool typeFromSymbol = false;
+    bool strikeFromSymbol = false;
+    DaysFrom daysFrom = DaysFrom::days;
+    std::array<Quote, kQuoteKinds> quotes{Quote::price};
+    std::size_t quoteCount = 1;
+    bool greeks = false;
 };
 
-// A value given for every row that is not one: "--days 5001 is outside 0 to
-// 5000".
+// A value given for every row that is not one, or options that contradict
+// each other: "--days 5001 is outside 0 to 5000".
 class OptionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -62,9 +68,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The values of the shared columns, read as a field would be. Throws
-// OptionError.
-std::array<double, kColumnCount> ReadSharedValues(const ColumnOptions& options);
+// Checks everything the options say that does not depend on the header:
+// the values given for every row, the --column mappings and the quotes.
+// Throws OptionError.
+void CheckOptions(const ColumnOptions& options);
 
 // The layout for a header of these names. Throws OptionError, HeaderError.
 ChainLayout PlanColumns(std::span<const std::string_view> names, const ColumnOptions& options);
@@ -75,6 +82,7 @@ struct Header {
     std::string text;  // as it came, without its line terminator
     std::uint64_t line = 1;
     bool quoteLeftOpen = false;
+    bool endsInCrLf = false;            // its line end, which every output row takes
     std::optional<SkippedRow> skipped;  // a header too long to hold, which has neither names nor text
 };
 

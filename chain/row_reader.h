@@ -1,10 +1,15 @@
 #pragma once
 
-// Reading and checking one row: its field texts become the inputs of the
-// search, or the reason they cannot. Plain functions over the fields' text,
-// so that anything holding a row's fields can use them, not only the CSV
-// reader.
+// Reading and checking one row: its fields become the option and the
+// prices of its quotes, or the reasons they cannot. Plain functions over
+// the fields, so that anything holding a row's fields can use them: the
+// CSV reader's texts, or a frame's columns of text and numbers.
 
+#include <array>
+#include <climits>
+#include <limits>
+#include <optional>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,29 +17,150 @@
 
 #include "chain/column_plan.h"
 #include "chain/csv_reader.h"
+#include "chain/option_symbol.h"
+#include "chain/whole_number.h"
 #include "pricing/batch_implied_volatility.h"
+#include "ui/form/input_ranges.h"
 
 namespace tavrix::chain {
 
-// ASCII letters compared without case; other bytes must be equal.
-bool EqualIgnoringCase(std::string_view a, std::string_view b);
+// A field as it comes: text, or a number already read (a frame's numeric
+// column). A number is read as the text pandas writes for it would be: a
+// whole number from an integer column as its digits, any other as Python's
+// shortest text of a float (17.0, 1e-05), and NaN as an empty field; so a
+// frame and the file it writes give the same values and the same reasons.
+struct FieldInput {
+    std::string_view text;
+    double number = 0;
+    bool isNumber = false;
+    bool isWhole = false;  // from a column of integers
+};
+
+// The text a number input stands for.
+std::string TextOf(const FieldInput& input);
 
 // A field's value, or why the field has none: "strike \"abc\" is not a
-// number", "days 5001 is outside 0 to 5000". For the type column the value
-// is 1 for a put and 0 for a call. The whole field must be the value, and
-// numbers have the calculator's ranges.
+// number", "days 5001 is outside 0 to 5000". For the type the value is 1
+// for a put and 0 for a call, for a date the days since 1970-01-01. The
+// whole field must be the value, and numbers have the calculator's ranges.
+// Not for the symbol, which holds three values.
 using FieldValue = std::variant<double, std::string>;
-FieldValue ReadField(Column column, std::string_view text);
+FieldValue ReadField(Field field, std::string_view text);
+FieldValue ReadField(Field field, const FieldInput& input);
 
-// Reads the row's fields into request; returns why the row is bad, or
-// nothing when it is good. The first fault found is the reason: the number
-// of fields, then the fields from left to right.
-std::string CheckFields(const ChainLayout& layout, std::span<const std::string_view> fields,
-                        ImpliedVolatilityRequest& request);
+namespace detail {
 
-// The same for a row as the CSV reader split it, whose quoting is checked
-// before its fields.
-std::string CheckRow(const ChainLayout& layout, RowFault fault, std::span<const std::string_view> fields,
-                     ImpliedVolatilityRequest& request);
+// The leftmost fault found so far, by the column it is in.
+struct Fault {
+    int position = INT_MAX;
+    std::string reason;
+    void Take(int at, std::string why)
+    {
+        if (at < position) {
+            position = at;
+            reason = std::move(why);
+        }
+    }
+};
+
+// A row being read, field by field. Kept from row to row, so that its
+// texts are made only for a row with a fault.
+struct RowReading {
+    void Reset(const ChainLayout& layout)
+    {
+        values = layout.shared;
+        option.position = INT_MAX;
+        for (Fault& fault : prices)
+            fault.position = INT_MAX;
+    }
+    std::array<double, kFieldCount> values;
+    OptionSymbol symbol;
+    Fault option;                 // of the fields every quote needs
+    std::array<Fault, 3> prices;  // of the price, the bid and the ask
+    FieldInput bid, ask;          // as they came, for the message when the bid is above the ask
+};
+
+}  // namespace detail
+
+// What one row gives: the option, and for each quote of the layout its
+// price or why there is none.
+struct RowRead {
+    ImpliedVolatilityRequest option{};  // all but its market price
+    std::array<double, kQuoteKinds> prices{};
+    std::uint8_t badQuotes = 0;  // bit k set: quote k has no price, reasons[k] says why
+    std::array<std::string, kQuoteKinds> reasons;
+    detail::RowReading reading;  // working space
+};
+
+namespace detail {
+
+// The numbers' ranges, by field: the calculator's, and for the prices any
+// finite number. The other fields are not numbers.
+inline constexpr double kAnyFinite = std::numeric_limits<double>::max();
+inline constexpr std::array<InputRange, kFieldCount> kNumberRanges = {{
+    {0, 0}, {-kAnyFinite, kAnyFinite}, {-kAnyFinite, kAnyFinite}, {-kAnyFinite, kAnyFinite}, kPriceRange,
+    kPriceRange, kRateRange, kDividendRange, kDaysRange, {0, 0}, {0, 0}, {0, 0}}};
+inline constexpr std::array<bool, kFieldCount> kIsNumber = {false, true, true, true,  true,  true,
+                                                            true,  true, true, false, false, false};
+
+constexpr bool IsLetter(char c, char lower) { return (c | 0x20) == lower; }
+
+// A field the quick path below could not read, or one with a fault.
+void ReadFieldSlowly(Field field, int position, const FieldInput& input, RowReading& reading);
+
+// Most fields of most rows are good numbers or a type: read without
+// building a reason, which only a bad field needs.
+inline void ReadOneField(Field field, int position, const FieldInput& input, RowReading& reading)
+{
+    const std::size_t f = IndexOf(field);
+    if (!input.isNumber) {
+        if (field == Field::bid)
+            reading.bid = input;
+        else if (field == Field::ask)
+            reading.ask = input;
+        const std::string_view t = input.text;
+        if (kIsNumber[f]) {
+            const std::optional<double> value = ReadWholeNumber(t);
+            if (value && *value >= kNumberRanges[f].min && *value <= kNumberRanges[f].max) {
+                reading.values[f] = *value;
+                return;
+            }
+        } else if (field == Field::type) {
+            const bool call = (t.size() == 1 && IsLetter(t[0], 'c')) ||
+                              (t.size() == 4 && IsLetter(t[0], 'c') && IsLetter(t[1], 'a') && IsLetter(t[2], 'l') &&
+                               IsLetter(t[3], 'l'));
+            const bool put = (t.size() == 1 && IsLetter(t[0], 'p')) ||
+                             (t.size() == 3 && IsLetter(t[0], 'p') && IsLetter(t[1], 'u') && IsLetter(t[2], 't'));
+            if (call || put) {
+                reading.values[f] = put ? 1.0 : 0.0;
+                return;
+            }
+        }
+    }
+    ReadFieldSlowly(field, position, input, reading);
+}
+
+void FinishRow(const ChainLayout& layout, RowRead& row);
+
+}  // namespace detail
+
+// Reads a row whose field at column p is fieldAt(p), a FieldInput. The
+// reason of a quote without a price is the first fault among the fields it
+// needs, from left to right; then, for the mid, a bid above the ask.
+template <typename FieldAt>
+void ReadRow(const ChainLayout& layout, FieldAt&& fieldAt, RowRead& row)
+{
+    row.reading.Reset(layout);
+    for (std::size_t i = 0; i < layout.readCount; ++i) {
+        const Field field = layout.readOrder[i];
+        const int position = layout.position[IndexOf(field)];
+        detail::ReadOneField(field, position, fieldAt(position), row.reading);
+    }
+    detail::FinishRow(layout, row);
+}
+
+// The same for a row as the CSV reader split it, whose field count and
+// quoting are checked first: a fault there is every quote's reason.
+void CheckRow(const ChainLayout& layout, RowFault fault, std::span<const std::string_view> fields, RowRead& row);
 
 }  // namespace tavrix::chain

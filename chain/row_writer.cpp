@@ -3,11 +3,32 @@
 #include "chain/row_writer.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "chain/csv_reader.h"
+#include "chain/float_text.h"
 #include "ui/form/number_text.h"
 
 namespace tavrix::chain {
+
+std::vector<std::string> AddedColumns(const ChainLayout& layout)
+{
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < layout.quoteCount; ++k) {
+        std::string suffix;
+        if (layout.quoteCount > 1) {
+            suffix = '_';
+            suffix += NameOf(layout.quotes[k]);
+        }
+        for (std::string_view name : kResultColumns)
+            names.push_back(std::string(name) + suffix);
+        if (layout.greeks) {
+            for (std::string_view name : kGreekColumns)
+                names.push_back(std::string(name) + suffix);
+        }
+    }
+    return names;
+}
 
 std::string_view StatusText(RangeStatus status)
 {
@@ -22,24 +43,28 @@ std::string_view StatusText(RangeStatus status)
     return "ok";
 }
 
-void AppendHeader(std::string& out, const Header& header, char delimiter)
+std::string ErrorText(std::string_view reason) { return "error: " + std::string(reason); }
+
+void AppendHeader(std::string& out, const Header& header, const ChainLayout& layout)
 {
     if (header.quoteLeftOpen) {
         const std::vector<std::string_view> fields(header.names.begin(), header.names.end());
-        AppendRow(out, fields, delimiter);
+        AppendRow(out, fields, layout.delimiter);
         out.pop_back();
     } else {
         out += header.text;
     }
-    for (std::string_view added : kAddedColumns) {
-        out += delimiter;
+    for (const std::string& added : AddedColumns(layout)) {
+        out += layout.delimiter;
         out += added;
     }
-    out += '\n';
+    AppendLineEnd(out, layout);
 }
 
-void AppendResult(std::string& out, char delimiter, double volatility, RangeStatus status)
+void AppendSolved(std::string& out, const ChainLayout& layout, double volatility, RangeStatus status,
+                  const OptionGreeks* greeks)
 {
+    const char delimiter = layout.delimiter;
     char text[64];
     out += delimiter;
     out.append(text, std::to_chars(text, text + sizeof text, volatility).ptr);
@@ -48,16 +73,25 @@ void AppendResult(std::string& out, char delimiter, double volatility, RangeStat
     out += WritePercent(volatility);
     out += delimiter;
     out += StatusText(status);
-    out += '\n';
+    if (!layout.greeks)
+        return;
+    for (double OptionGreeks::*greek : kGreeks) {
+        out += delimiter;
+        // Digits, a point, a sign and an exponent need no quotes either.
+        if (greeks != nullptr && status == RangeStatus::ok && !std::isnan(greeks->*greek))
+            AppendFloat(out, greeks->*greek);
+    }
 }
 
-void AppendError(std::string& out, char delimiter, std::string_view reason)
+void AppendFailed(std::string& out, const ChainLayout& layout, std::string_view reason)
 {
+    const char delimiter = layout.delimiter;
     out += delimiter;
     out += delimiter;
     out += delimiter;
-    AppendField(out, "error: " + std::string(reason), delimiter);
-    out += '\n';
+    AppendField(out, ErrorText(reason), delimiter);
+    if (layout.greeks)
+        out.append(kGreekColumns.size(), delimiter);
 }
 
 void AppendRewritten(std::string& out, const ChainLayout& layout, std::string_view row,

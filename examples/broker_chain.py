@@ -53,11 +53,11 @@ def rows(underlying="BRNX", spot=263.95, as_of=datetime.date(2026, 12, 18), seed
         years = days / 365.0
         atm = 0.31 + 0.05 / math.sqrt(days / 30.0)
         for k in STRIKE_STEPS:
-            strike = centre + k * step * (1 + days // 120)
+            strike = centre + k * step * (1 + days // 200)
             if strike <= 0:
                 continue
             moneyness = math.log(strike / spot) / math.sqrt(years)
-            vol = atm * (1 - 0.25 * moneyness + 0.35 * moneyness * moneyness)
+            vol = atm * (1 - 0.2 * moneyness + 0.12 * moneyness * moneyness)
             for put in (False, True):
                 mid = _value(put, spot, strike, years, vol)
                 half = max(0.025, 0.015 * mid, 0.1 * abs(moneyness)) * rng.uniform(0.8, 1.2)

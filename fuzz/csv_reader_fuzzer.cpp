@@ -4,12 +4,16 @@
 // long to hold exactly where the whole input shows that row to end, and
 // every row it yields reads back the same, without faults, after being
 // written out again. Every field is also read as a number, against the C
-// library's own conversion of the whole field.
+// library's own conversion of the whole field, as a date and as an option
+// symbol, against what their forms say; and the first row is taken for a
+// header whose plan, if it has one, reads every other row.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <locale.h>
 #include <memory>
@@ -19,7 +23,11 @@
 #include <vector>
 
 #include "chain/block_reader.h"
+#include "chain/calendar_date.h"
+#include "chain/column_plan.h"
 #include "chain/csv_reader.h"
+#include "chain/option_symbol.h"
+#include "chain/row_reader.h"
 #include "chain/whole_number.h"
 
 namespace {
@@ -154,6 +162,123 @@ void CheckNumbers(const std::vector<CsvRecord>& records)
     }
 }
 
+bool AllDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+unsigned Number(std::string_view digits)
+{
+    unsigned n = 0;
+    for (const char c : digits)
+        n = n * 10 + static_cast<unsigned>(c - '0');
+    return n;
+}
+
+// A date read from a field is a day of the calendar that reads back from
+// its own ISO text; an ISO or a basic ISO field is read exactly when the
+// calendar has that day.
+void CheckDates(const std::vector<CsvRecord>& records)
+{
+    using namespace std::chrono;
+    for (const CsvRecord& record : records) {
+        for (const std::string& field : record.fields) {
+            const tavrix::chain::DateValue value = tavrix::chain::ReadDate(field);
+            const bool iso = field.size() == 10 && field[4] == '-' && field[7] == '-' &&
+                             AllDigits(std::string_view(field).substr(0, 4)) &&
+                             AllDigits(std::string_view(field).substr(5, 2)) &&
+                             AllDigits(std::string_view(field).substr(8, 2));
+            const bool basic = field.size() == 8 && AllDigits(field);
+            if (const auto* day = std::get_if<sys_days>(&value)) {
+                const auto again = tavrix::chain::ReadDate(tavrix::chain::DateText(*day));
+                if (!std::holds_alternative<sys_days>(again) || std::get<sys_days>(again) != *day)
+                    Fail("a date does not read back from its own text");
+            } else if (std::get<std::string>(value).find('\n') != std::string::npos) {
+                Fail("a date's reason runs over two lines");
+            }
+            if (iso || basic) {
+                const std::string_view f(field);
+                const year_month_day want{year{static_cast<int>(Number(f.substr(0, 4)))},
+                                          month{Number(f.substr(iso ? 5 : 4, 2))}, day{Number(f.substr(iso ? 8 : 6, 2))}};
+                const auto* got = std::get_if<sys_days>(&value);
+                if ((got != nullptr) != want.ok() || (got && *got != sys_days{want}))
+                    Fail("an ISO date reads otherwise than the calendar has it");
+            }
+        }
+    }
+}
+
+// A symbol is read exactly when its parts are there: 1 to 6 letters or
+// digits (and spaces after them), six digits of a day, C or P, eight digits.
+void CheckSymbols(const std::vector<CsvRecord>& records)
+{
+    using namespace std::chrono;
+    for (const CsvRecord& record : records) {
+        for (const std::string& field : record.fields) {
+            const tavrix::chain::SymbolValue value = tavrix::chain::ReadOptionSymbol(field);
+            const std::string_view f(field);
+            bool valid = f.size() >= 16 && f.size() <= 21;
+            if (valid) {
+                const std::string_view strike = f.substr(f.size() - 8);
+                const char type = f[f.size() - 9];
+                const std::string_view date = f.substr(f.size() - 15, 6);
+                std::string_view root = f.substr(0, f.size() - 15);
+                while (!root.empty() && root.back() == ' ')
+                    root.remove_suffix(1);
+                valid = AllDigits(strike) && std::string_view("CcPp").find(type) != std::string_view::npos &&
+                        AllDigits(date) && !root.empty() &&
+                        std::all_of(root.begin(), root.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+                const year_month_day day{year{2000 + static_cast<int>(Number(date.substr(0, 2)))},
+                                         month{Number(date.substr(2, 2))}, std::chrono::day{Number(date.substr(4, 2))}};
+                valid = valid && day.ok();
+                if (const auto* symbol = std::get_if<tavrix::chain::OptionSymbol>(&value)) {
+                    if (!valid || symbol->put != (type == 'P' || type == 'p') || symbol->expiry != sys_days{day} ||
+                        symbol->strike != Number(strike) / 1000.0)
+                        Fail("a symbol reads otherwise than its parts say");
+                }
+            }
+            if (std::holds_alternative<tavrix::chain::OptionSymbol>(value) != valid)
+                Fail("a symbol is read or refused against its form");
+        }
+    }
+}
+
+// The first row as a header, with options the first byte picks: if a plan
+// comes of it, every other row is read with it, and each quote has a
+// price or a reason.
+void CheckRowsAgainstHeader(const std::vector<CsvRecord>& records, char delimiter, std::uint8_t choice)
+{
+    if (records.empty())
+        return;
+    tavrix::chain::ColumnOptions options;
+    options.delimiter = delimiter;
+    if (choice & 1)
+        options.quotes = "bid,mid,ask,price";
+    if (choice & 2)
+        options.shared[tavrix::chain::IndexOf(tavrix::chain::Field::asOf)] = "2027-01-15";
+    if (choice & 4)
+        options.columns = {"symbol=" + (records[0].fields.empty() ? std::string() : records[0].fields[0])};
+    const std::vector<std::string_view> names(records[0].fields.begin(), records[0].fields.end());
+    tavrix::chain::ChainLayout layout;
+    try {
+        layout = tavrix::chain::PlanColumns(names, options);
+    } catch (const std::runtime_error&) {
+        return;
+    }
+    tavrix::chain::RowRead row;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        const std::vector<std::string_view> fields(records[r].fields.begin(), records[r].fields.end());
+        tavrix::chain::CheckRow(layout, records[r].fault, fields, row);
+        for (std::size_t k = 0; k < layout.quoteCount; ++k) {
+            const bool bad = (row.badQuotes >> k & 1u) != 0;
+            if (bad && row.reasons[k].empty())
+                Fail("a quote without a price has no reason");
+            if (!bad && (row.option.days < 0 || row.option.days > 5000 || !(row.option.spot >= 0)))
+                Fail("a row was read outside the calculator's ranges");
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -187,6 +312,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("passing over long rows in blocks gives other rows than reading the whole input");
 
     CheckNumbers(whole);
+    CheckDates(whole);
+    CheckSymbols(whole);
+    CheckRowsAgainstHeader(whole, delimiter, data[0]);
 
     std::string written;
     for (const CsvRecord& record : whole) {

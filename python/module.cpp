@@ -13,6 +13,7 @@
 #include <string>
 
 #include "python/array_layout.h"
+#include "python/chain_frame.h"
 #include "python/kind_array.h"
 #include "python/strided_arrays.h"
 #include "tavrix/tavrix.h"
@@ -214,4 +215,5 @@ PYBIND11_MODULE(_tavrix, module)
         py::arg("rate"), py::arg("days"), py::arg("dividend"), py::arg("threads"));
     module.def("read_kinds", &ReadKinds, py::arg("kinds"));
     module.def("format_percents", &FormatPercents, py::arg("volatilities"));
+    AddChainFunctions(module);
 }

@@ -21,6 +21,8 @@ Functions:
         the calculator's text of a volatility, "39.98%"
     status_text(status)
         tavrix-chain's text of a status, "ok", "below_range" or "above_range"
+    chain(frame, *, columns=None, quote=None, greeks=False, as_of=None, ...)
+        tavrix-chain's columns for a pandas frame of options (needs pandas)
 
 The arguments broadcast against each other as in a NumPy function: numbers,
 sequences or arrays of any float or integer dtype, any shape and layout.
@@ -65,6 +67,9 @@ from tavrix._arguments import _broadcast_shape, _describe, _is_call, _numbers, _
 __all__ = ["implied_volatility", "price", "greeks", "format_percent", "status_text", "Status", "Greeks",
            "OK", "BELOW_RANGE", "ABOVE_RANGE"]
 __version__ = _tavrix.__version__
+
+from tavrix._chain import chain  # noqa: E402  (after _tavrix, which it uses)
+__all__ += ["chain"]
 
 
 class Status(enum.IntEnum):

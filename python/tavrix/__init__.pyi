@@ -71,3 +71,21 @@ def format_percent(volatility: npt.ArrayLike) -> npt.NDArray[np.object_]: ...
 def status_text(status: int | Status) -> str: ...
 @overload
 def status_text(status: npt.ArrayLike) -> npt.NDArray[np.object_]: ...
+
+# tavrix.chain: tavrix-chain's columns for a frame of options. Rates and
+# dividends in percent a year, days in calendar days, dates as text or dates.
+import datetime
+from collections.abc import Iterable, Mapping
+
+import pandas as pd
+
+__all__ += ["chain"]
+
+Value = float | int | str
+Date = str | int | datetime.date | np.datetime64
+
+def chain(frame: pd.DataFrame, *, columns: Mapping[str, str] | None = None, quote: str | Iterable[str] | None = None,
+          greeks: bool = False, type: str | None = None, price: float | None = None, spot: Value | None = None,
+          strike: Value | None = None, rate: Value | None = None, dividend: Value | None = None,
+          days: Value | None = None, expiry: Date | None = None, as_of: Date | None = None,
+          threads: int | None = None) -> pd.DataFrame: ...

@@ -193,24 +193,24 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // In the money: the value at zero volatility is the discounted intrinsic value.
         FlagCase{"call_below_intrinsic", false, 263.95, 250, 0.34, 17, 0, -1, "below_range"},
-        FlagCase{"call_at_intrinsic", false, 263.95, 250, 0.34, 17, 0, 0, "ok"},
+        FlagCase{"call_at_intrinsic", false, 263.95, 250, 0.34, 17, 0, 0, "below_range"},
         FlagCase{"put_below_intrinsic", true, 240, 250, 0.34, 17, 0, -1, "below_range"},
-        FlagCase{"put_at_intrinsic", true, 240, 250, 0.34, 17, 0, 0, "ok"},
+        FlagCase{"put_at_intrinsic", true, 240, 250, 0.34, 17, 0, 0, "below_range"},
         // Out of the money the value at zero volatility is exactly 0.
-        FlagCase{"out_of_the_money_put_at_zero", true, 263.95, 250, 0.34, 17, 0, 0, "ok"},
+        FlagCase{"out_of_the_money_put_at_zero", true, 263.95, 250, 0.34, 17, 0, 0, "below_range"},
         FlagCase{"out_of_the_money_put_below_zero", true, 263.95, 250, 0.34, 17, 0, -1, "below_range"},
-        FlagCase{"call_at_top_of_bracket", false, 263.95, 250, 0.34, 17, 500, 0, "ok"},
+        FlagCase{"call_at_top_of_bracket", false, 263.95, 250, 0.34, 17, 500, 0, "above_range"},
         FlagCase{"call_above_top_of_bracket", false, 263.95, 250, 0.34, 17, 500, 1, "above_range"},
-        FlagCase{"put_at_top_of_bracket", true, 263.95, 250, 0.34, 17, 500, 0, "ok"},
+        FlagCase{"put_at_top_of_bracket", true, 263.95, 250, 0.34, 17, 500, 0, "above_range"},
         FlagCase{"put_above_top_of_bracket", true, 263.95, 250, 0.34, 17, 500, 1, "above_range"},
         // Zero days: the value does not depend on the volatility at all.
-        FlagCase{"zero_days_at_intrinsic", false, 263.95, 250, 0.34, 0, 0, 0, "ok"},
-        FlagCase{"zero_days_above_intrinsic", false, 263.95, 250, 0.34, 0, 0, 1, "above_range"},
+        FlagCase{"zero_days_at_intrinsic", false, 263.95, 250, 0.34, 0, 0, 0, "below_range"},
+        FlagCase{"zero_days_above_intrinsic", false, 263.95, 250, 0.34, 0, 0, 1, "below_range"},
         FlagCase{"zero_days_below_intrinsic", false, 263.95, 250, 0.34, 0, 0, -1, "below_range"},
         // Zero days with spot equal to strike: the model price is NaN at every volatility.
         FlagCase{"model_price_nan", false, 250, 250, 0.34, 0, 0, 0, "above_range"},
         // Spot equal to strike at rate 0: no value at zero volatility itself, worth 0 there.
-        FlagCase{"at_the_forward_price_zero", false, 250, 250, 0, 30, 0, 0, "ok"},
+        FlagCase{"at_the_forward_price_zero", false, 250, 250, 0, 30, 0, 0, "below_range"},
         FlagCase{"at_the_forward_price_below_zero", true, 250, 250, 0, 30, 0, -1, "below_range"}),
     [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
 
@@ -228,7 +228,7 @@ TEST(RangeFlagsInAChain, follow_each_rows_type_when_neighbours_share_strike_spot
         "put,17.54,263.95,250,0.34,17\n"
         "put,17.54,263.95,250,0.34,0\n"      // the same but for the days: zero days, out of the money
         "call,17.54,263.95,250,0,17\n";      // and now the rate
-    const std::vector<std::string> want = {"below_range", "below_range", "ok", "ok",
+    const std::vector<std::string> want = {"below_range", "below_range", "below_range", "ok",
                                            "above_range", "ok", "above_range", "ok"};
     // All rows in one block, and each row in a block of its own.
     for (const char* blockSize : {"65536", "1"}) {

@@ -29,9 +29,9 @@ TEST(ChainProgram, finds_columns_by_name_in_any_order_and_case_and_passes_the_re
               {"--delimiter", ";"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output,
-              "Days;ID;STRIKE;Rate;\"Note; quoted\";\"Spot\";Price;TyPe;iv;iv_text;status\n"
-              "17;a1;250;0.34;\"keep \"\"this\"\"\";263.95;17.54;C;39.97917175292969;39.98%;ok\n"
-              "17;a2;250;0.34;;263.95;17.54;Put;108.24012756347656;108.24%;ok\n");
+              "Days;ID;STRIKE;Rate;\"Note; quoted\";\"Spot\";Price;TyPe;iv;iv_text;status\r\n"
+              "17;a1;250;0.34;\"keep \"\"this\"\"\";263.95;17.54;C;39.97917175292969;39.98%;ok\r\n"
+              "17;a2;250;0.34;;263.95;17.54;Put;108.24012756347656;108.24%;ok\r\n");
     EXPECT_EQ(run.error, "");
 }
 

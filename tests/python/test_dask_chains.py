@@ -9,6 +9,7 @@ import subprocess
 import sys
 
 import pytest
+from distributed import Client
 
 from dask_processes import scheduler_and_workers
 
@@ -72,7 +73,7 @@ def _assert_same_bytes(got, expected):
 def test_a_folder_of_chains_on_three_local_worker_processes(chains, tmp_path):
     folder, _, expected = chains
     # Small blocks, so that each file is several partitions.
-    _run_example("--local-workers", "3", "--blocksize", "4kB", str(folder / "*.csv"), str(tmp_path / "out"))
+    _run_example("--local-workers", "3", "--blocksize", "2kB", str(folder / "*.csv"), str(tmp_path / "out"))
     parts = sorted((tmp_path / "out").iterdir())
     assert len(parts) > len(list(folder.glob("*.csv"))), [p.name for p in parts]
     _assert_same_bytes(_joined(parts), expected)
@@ -81,6 +82,10 @@ def test_a_folder_of_chains_on_three_local_worker_processes(chains, tmp_path):
 def test_one_large_file_in_blocks_on_a_scheduler_and_two_workers(chains, tmp_path):
     _, whole, expected = chains
     with scheduler_and_workers(tmp_path / "cluster", workers=2) as address:
-        _run_example("--scheduler", address, "--blocksize", "8kB", "--single-file", str(whole),
+        _run_example("--scheduler", address, "--blocksize", "4kB", "--single-file", str(whole),
                      str(tmp_path / "result.csv"))
+        # The file's blocks were solved on both workers.
+        with Client(address, timeout=30) as client:
+            executed = client.run(lambda dask_worker: dask_worker.state.executed_count)
+    assert len(executed) == 2 and min(executed.values()) > 0, executed
     _assert_same_bytes((tmp_path / "result.csv").read_bytes(), expected)

@@ -116,7 +116,7 @@ if [ "$python" = ON ]; then
     module=python3-tavrix_1.0.0.1_amd64.deb
     dist=usr/lib/python3/dist-packages/tavrix
     examples=usr/share/doc/python3-tavrix/examples
-    check_contents "$module" "$dist/(__init__\\.py|_arguments\\.py|__init__\\.pyi|py\\.typed|_tavrix\\.cpython-[0-9]+-[a-z0-9_]+-linux-gnu\\.so)|$examples/[a-z_]+\\.(py|csv)" \
+    check_contents "$module" "$dist/(__init__\\.py|_arguments\\.py|_chain\\.py|__init__\\.pyi|py\\.typed|_tavrix\\.cpython-[0-9]+-[a-z0-9_]+-linux-gnu\\.so)|$examples/[a-z_]+\\.(py|csv)" \
         "$dist/__init__.py" "$dist/__init__.pyi" "$dist/py.typed" \
         "$examples/dask_chains.py" "$examples/smile.py" "$examples/broker_chain.py" "$examples/brnx_chain.csv"
     # Examples are documents: read, copied, run with python3, not programs.

@@ -1,0 +1,156 @@
+"""tavrix.chain: a pandas frame of options through tavrix-chain's own rules,
+in C++ (tavrix._tavrix.ChainPlan and solve_chain); this side only hands the
+columns over and builds the new frame."""
+
+import datetime
+import numbers
+
+import numpy as np
+
+from tavrix import _tavrix
+
+# The arguments that give a value for every row, and the field each is.
+_SHARED = ("type", "price", "spot", "strike", "rate", "dividend", "days", "expiry", "as_of")
+
+
+def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=None, spot=None, strike=None,
+          rate=None, dividend=None, days=None, expiry=None, as_of=None, threads=None):
+    """tavrix-chain's columns for the options of a pandas DataFrame: a new
+    frame holding the frame's columns, index and values, then exactly the
+    columns tavrix-chain adds to the same table, with the same values.
+
+    frame     a pandas DataFrame, one option a row. Its columns are found by
+              name, in any case, as tavrix-chain finds a file's: type
+              ("call", "put", "c" or "p"), price, bid, ask, spot, strike,
+              rate (percent a year), dividend (the yield, percent a year,
+              continuously compounded), days (calendar days to expiry), or
+              instead expiry (a date) with an as-of date, and symbol (such
+              as "BRNX270115C00250000", which gives type, strike and expiry
+              where no column does). Numeric columns of any dtype are read
+              as numbers (a bad one named in its row's status as to_csv
+              would write it, 5001 or 5001.0), text and other objects as
+              tavrix-chain reads a field ("9.8O" is that row's error), dates
+              and datetime64 columns as their day; NaN, None and NaT are
+              empty fields.
+    columns   {field: column name} for columns of other names, as
+              {"type": "Call/Put", "price": "Last"} (tavrix-chain's
+              --column); a name matches exactly or, when no column has it
+              exactly, in any case
+    quote     the quotes to solve: "bid,mid,ask" or ["bid", "mid", "ask"],
+              of "price", "bid", "ask" and "mid" ((bid + ask) / 2); by
+              default price where there is a price column or argument, else
+              mid where there are bid and ask columns
+    greeks    True adds delta and gamma (per unit of spot), vega (per
+              volatility point), theta (per calendar day) and rho (per rate
+              point) for each quote
+    type, price, spot, strike, rate, dividend, days, expiry, as_of
+              a value every row shares, instead of a column: numbers in
+              the units above (rate and dividend in percent a year, days in
+              calendar days), dates as "2027-01-15" or datetime.date
+    threads   threads to work on (default: every core this process may use)
+
+    The added columns: for each quote iv (float64, the volatility in percent
+    a year; NaN where tavrix-chain writes nothing), iv_text (str, the
+    calculator's text, "39.98%"; "" for an error) and status (str: "ok",
+    "below_range", "above_range", or "error: " and why the row could not be
+    read), then with greeks=True the five greeks (float64, NaN unless the
+    status is ok); with several quotes each name ends in the quote's, as
+    iv_bid. For below_range and above_range, iv is the calculator's number
+    for the row, not a volatility the market implies.
+
+    A bad row is never an exception: its status says why. A frame or
+    arguments that leave nothing to compute (a missing column, a field both
+    a column and an argument, an unknown field in columns) raise ValueError
+    with tavrix-chain's message; an argument of the wrong type TypeError.
+
+    Written with to_csv(index=False), the result of a frame read with
+    pandas.read_csv(path, dtype=str, keep_default_na=False) holds the bytes
+    tavrix-chain writes for that file, as long as the file is quoted only
+    where it must be, ends its lines in LF and has no byte-order mark.
+    """
+    import pandas as pd
+
+    from tavrix import _thread_count
+
+    if not isinstance(frame, pd.DataFrame):
+        raise TypeError(f"frame must be a pandas DataFrame, not {frame.__class__.__name__}")
+    given = dict(type=type, price=price, spot=spot, strike=strike, rate=rate, dividend=dividend, days=days,
+                 expiry=expiry, as_of=as_of)
+    shared = {name: _shared_text(name, value) for name, value in given.items() if value is not None}
+    plan = _tavrix.ChainPlan([str(name) for name in frame.columns], shared, _mappings(columns), _quotes(quote),
+                             _flag("greeks", greeks))
+    count = _thread_count(threads)
+    inputs = [_column(frame.iloc[:, position], pd) for position in plan.needed]
+    added = _tavrix.solve_chain(plan, [values for values, _ in inputs], [whole for _, whole in inputs], len(frame),
+                                count)
+    result = frame.copy()
+    for name, values in zip(plan.added, added):
+        result.insert(len(result.columns), name, values, allow_duplicates=True)
+    return result
+
+
+def _shared_text(name, value):
+    """An argument's value as the text tavrix-chain would be given."""
+    if isinstance(value, str):
+        return value
+    if isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{name} must be a number or text, not {value!r}")
+    if name in ("expiry", "as_of"):
+        if isinstance(value, datetime.datetime):
+            return value.date().isoformat()
+        if isinstance(value, datetime.date):
+            return value.isoformat()
+        if isinstance(value, np.datetime64):
+            return str(value.astype("datetime64[D]"))
+    if isinstance(value, numbers.Integral):
+        return str(int(value))
+    if isinstance(value, numbers.Real):
+        return repr(float(value))
+    raise TypeError(f"{name} must be a number{', a date' if name in ('expiry', 'as_of') else ''} or text, "
+                    f"not {value.__class__.__name__}")
+
+
+def _mappings(columns):
+    if columns is None:
+        return []
+    if not hasattr(columns, "items"):
+        raise TypeError(f"columns must be a dict of field to column name, not {columns.__class__.__name__}")
+    mappings = []
+    for field, header in columns.items():
+        if not isinstance(field, str):
+            raise TypeError(f"the fields in columns must be text, not {field!r}")
+        mappings.append(f"{field}={header}")
+    return mappings
+
+
+def _quotes(quote):
+    if quote is None:
+        return None
+    if isinstance(quote, str):
+        return quote
+    try:
+        names = list(quote)
+    except TypeError:
+        raise TypeError(f"quote must be text or a list of text, not {quote.__class__.__name__}") from None
+    if not all(isinstance(name, str) for name in names):
+        raise TypeError(f"quote must be text or a list of text, not {quote!r}")
+    return ",".join(names)
+
+
+def _flag(name, value):
+    if not isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{name} must be True or False, not {value!r}")
+    return bool(value)
+
+
+def _column(series, pd):
+    """A column as the C++ side reads it: float64 numbers (and whether they
+    came from integers, whose text has no point), or objects."""
+    kind = series.dtype.kind
+    if kind in "iuf":
+        return series.to_numpy(dtype=np.float64, na_value=np.nan), kind in "iu"
+    if kind == "M":
+        series = series.dt.strftime("%Y-%m-%d")
+    values = series.to_numpy(dtype=object, copy=True)
+    values[pd.isna(values)] = None
+    return values, False

@@ -1,0 +1,235 @@
+"""tavrix.chain on pandas frames: the columns, values and messages of
+tavrix-chain for the same table, byte for byte once written, whatever the
+frame's dtypes and index, and never an exception for a bad row."""
+
+import os
+import subprocess
+import threading
+import time
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import tavrix
+from conftest import assert_same_bits
+
+SHARED = dict(spot=263.95, rate=0.34)
+DEFAULT_IV = 39.97917175292969
+
+
+def tavrix_chain(path, *arguments):
+    """tavrix-chain's output and standard error for the file."""
+    program = os.environ.get("TAVRIX_CHAIN")
+    if not program:
+        pytest.fail("TAVRIX_CHAIN must name the tavrix-chain program of the build")
+    run = subprocess.run([program, "-q", *arguments, str(path)], capture_output=True, check=False)
+    return run.returncode, run.stdout, run.stderr.decode()
+
+
+def generated_chain(count=3000, seed=3):
+    """A broker-style chain as text: symbols, bid/ask/last, an expiry, and
+    now and then a field a real export gets wrong."""
+    rng = np.random.default_rng(seed)
+    spot = 263.95
+    strikes = np.round(spot * rng.uniform(0.5, 1.5, count), 0)
+    puts = rng.random(count) < 0.5
+    days = rng.integers(0, 400, count)
+    expiry = pd.Timestamp("2027-01-15") + pd.to_timedelta(days, unit="D")
+    volatility = rng.uniform(10, 150, count)
+    model = tavrix.price(volatility, spot, strikes, 0.34, np.maximum(days, 0) + 0.0, kind=~puts)
+    half = np.maximum(0.01, 0.03 * model)
+    rows = []
+    for i in range(count):
+        bid, ask = max(model[i] - half[i], 0.0), model[i] + half[i]
+        if i % 17 == 0:
+            bid = 0.0
+        cells = [
+            f"BRNX{expiry[i]:%y%m%d}{'P' if puts[i] else 'C'}{int(strikes[i] * 1000):08d}",
+            f"{expiry[i]:%Y-%m-%d}", "P" if puts[i] else "C", f"{strikes[i]:g}",
+            f"{bid:.2f}", f"{ask:.2f}", f"{model[i]:.2f}", str(rng.integers(0, 5000)),
+        ]
+        if i % 41 == 0:
+            cells[6] = "9.8O"
+        if i % 43 == 0:
+            cells[4], cells[5] = cells[5], cells[4]
+        if i % 47 == 0:
+            cells[4] = ""
+        if i % 53 == 0:
+            cells[0] = "BRNX27011"
+        if i % 59 == 0:
+            cells[7] = '"a note, with a comma"'
+        rows.append(",".join(cells))
+    return "Contract,Expiration,Call/Put,Strike,Bid,Ask,Last,Volume\n" + "\n".join(rows) + "\n"
+
+
+# The same run as tavrix-chain's options and as tavrix.chain's arguments.
+RUNS = [
+    ("every quote with greeks",
+     ["--column", "symbol=Contract", "--column", "price=Last", "--quote", "bid,mid,ask,price", "--greeks",
+      "--spot", "263.95", "--rate", "0.34", "--as-of", "2027-01-15"],
+     dict(columns={"symbol": "Contract", "price": "Last"}, quote=["bid", "mid", "ask", "price"], greeks=True,
+          as_of="2027-01-15", **SHARED)),
+    ("columns by their headers, the mid by default",
+     ["--column", "type=Call/Put", "--column", "expiry=Expiration", "--dividend", "1.5",
+      "--spot", "263.95", "--rate", "0.34", "--as-of", "20270115"],
+     dict(columns={"type": "Call/Put", "expiry": "Expiration"}, dividend=1.5, as_of="20270115", **SHARED)),
+]
+
+
+@pytest.mark.parametrize("name, options, arguments", RUNS, ids=[run[0] for run in RUNS])
+def test_a_frame_read_as_text_and_written_gives_tavrix_chains_bytes(tmp_path, name, options, arguments):
+    path = tmp_path / "chain.csv"
+    path.write_text(generated_chain())
+    status, want, _ = tavrix_chain(path, *options)
+    assert status == 0
+    frame = pd.read_csv(path, dtype=str, keep_default_na=False)
+    got = tavrix.chain(frame, **arguments).to_csv(index=False).encode()
+    assert got == want
+
+
+def test_numeric_columns_give_the_volatilities_of_their_text_to_the_bit(tmp_path, options_and_answers):
+    options, answers = options_and_answers
+    frame = pd.DataFrame({
+        "type": np.where(options["put"] == 1, "put", "call"),
+        "price": options["price"], "spot": options["spot"], "strike": options["strike"],
+        "rate": options["rate"], "days": options["days"], "dividend": options["dividend"]})
+    numbers = tavrix.chain(frame, threads=3)
+    # Every row the calculator accepts is solved with the search's bits.
+    ok = ~numbers["status"].str.startswith("error")
+    assert ok.sum() > len(frame) // 2
+    assert_same_bits(numbers["iv"][ok].to_numpy(), answers["batch"][ok.to_numpy()])
+    # Written out and read back as text, the frame gives the same columns.
+    path = tmp_path / "numbers.csv"
+    frame.to_csv(path, index=False)
+    text = tavrix.chain(pd.read_csv(path, dtype=str, keep_default_na=False))
+    for column in ("iv", "iv_text", "status"):
+        pd.testing.assert_series_equal(text[column], numbers[column])
+    # And tavrix-chain's own text of each volatility reads back to those bits.
+    status, out, _ = tavrix_chain(path)
+    assert status == 0
+    chain = pd.read_csv(__import__("io").BytesIO(out), dtype=str, keep_default_na=False)
+    written = chain["iv"].replace("", "nan").astype(np.float64).to_numpy()
+    assert_same_bits(written, numbers["iv"].to_numpy())
+
+
+def test_bad_fields_are_row_errors_as_in_the_csv_whatever_the_dtype():
+    frame = pd.DataFrame({
+        "type": ["call", "put", None, "call", "straddle", "c"],
+        "price": ["17.54", 3.10, "17.54", "9.8O", "1", np.nan],
+        "spot": np.array([263.95] * 6, dtype=np.float32).astype(np.float64),
+        "strike": np.array([250] * 6, dtype=np.int32),
+        "rate": pd.array([0.34] * 6, dtype="Float64"),
+        "days": pd.array([17, 17, 17, 17, 17, None], dtype="Int64"),
+    }, index=pd.Index(["a", "b", "a", "c", "d", "e"], name="key"))
+    result = tavrix.chain(frame)
+    assert list(result.columns) == list(frame.columns) + ["iv", "iv_text", "status"]
+    assert result.index.equals(frame.index)
+    pd.testing.assert_frame_equal(result[frame.columns], frame)
+    assert result["iv"].dtype == np.float64
+    assert result["iv"].iloc[0] == DEFAULT_IV
+    assert result["iv_text"].iloc[0] == "39.98%"
+    assert list(result["status"]) == [
+        "ok", "ok", 'error: type "" is not call, put, c or p', 'error: price "9.8O" is not a number',
+        'error: type "straddle" is not call, put, c or p', 'error: price "" is not a number']
+    assert np.isnan(result["iv"].iloc[2]) and result["iv_text"].iloc[2] == ""
+
+
+def test_dates_symbols_and_a_column_of_the_same_name_as_an_added_one():
+    frame = pd.DataFrame({
+        "iv": ["mine", "mine"],
+        "symbol": ["BRNX270115C00250000", "BRNX270115P00250000"],
+        "price": [17.54, 3.10],
+        "as_of": pd.to_datetime(["2026-12-29", "2026-12-29"]),
+    }, index=[10, 10])
+    result = tavrix.chain(frame, spot=263.95, rate="0.34")
+    assert list(result.columns) == ["iv", "symbol", "price", "as_of", "iv", "iv_text", "status"]
+    assert result.iloc[:, 4].iloc[0] == DEFAULT_IV
+    assert list(result.index) == [10, 10]
+    expiry = tavrix.chain(frame.drop(columns="symbol").assign(type="call", strike=250,
+                                                              expiry=[pd.Timestamp("2027-01-15").date()] * 2),
+                          spot=263.95, rate=0.34)
+    assert expiry.iloc[0, -3] == DEFAULT_IV
+
+
+def test_an_empty_frame_gives_the_added_columns_and_no_rows():
+    frame = pd.DataFrame({name: pd.Series([], dtype=object) for name in ("type", "bid", "ask", "spot", "strike",
+                                                                          "rate", "days")})
+    result = tavrix.chain(frame, quote="bid,ask", greeks=True)
+    assert len(result) == 0
+    assert list(result.columns)[7:] == [f"{name}_{quote}" for quote in ("bid", "ask")
+                                        for name in ("iv", "iv_text", "status", "delta", "gamma", "vega", "theta",
+                                                     "rho")]
+    assert result["iv_bid"].dtype == np.float64 and result["delta_ask"].dtype == np.float64
+
+
+FRAME = pd.DataFrame({"type": ["call"], "price": [17.54], "spot": [263.95], "strike": [250.0], "rate": [0.34],
+                      "days": [17]})
+
+
+@pytest.mark.parametrize("frame, arguments, options", [
+    (FRAME.drop(columns="days"), {}, []),
+    (FRAME, dict(spot=100), ["--spot", "100"]),
+    (FRAME, dict(columns={"strikes": "strike"}), ["--column", "strikes=strike"]),
+    (FRAME, dict(columns={"price": "Close"}), ["--column", "price=Close"]),
+    (FRAME, dict(quote="bid,last"), ["--quote", "bid,last"]),
+    (FRAME, dict(days=5001), ["--days", "5001"]),
+    (FRAME.drop(columns="days"), dict(expiry="2027-01-15"), ["--expiry", "2027-01-15"]),
+], ids=["missing column", "a column and an argument", "unknown field", "no such header", "unknown quote",
+        "a value out of range", "an expiry without an as-of date"])
+def test_frame_faults_raise_value_error_with_tavrix_chains_message(tmp_path, frame, arguments, options):
+    path = tmp_path / "frame.csv"
+    frame.to_csv(path, index=False)
+    status, _, error = tavrix_chain(path, *options)
+    assert status == 2
+    message = error.strip().removeprefix("tavrix-chain: ").removeprefix(f"{path}:1: ")
+    with pytest.raises(ValueError) as raised:
+        tavrix.chain(frame, **arguments)
+    assert str(raised.value) == message
+
+
+@pytest.mark.parametrize("arguments, error", [
+    (dict(greeks="yes"), "greeks must be True or False"),
+    (dict(spot=[1, 2]), "spot must be a number or text"),
+    (dict(as_of=True), "as_of must be a number or text"),
+    (dict(columns=["type=kind"]), "columns must be a dict"),
+    (dict(quote=5), "quote must be text or a list of text"),
+])
+def test_arguments_of_the_wrong_type_raise_type_error(arguments, error):
+    with pytest.raises(TypeError, match=error):
+        tavrix.chain(FRAME, **arguments)
+    with pytest.raises(TypeError, match="frame must be a pandas DataFrame"):
+        tavrix.chain(FRAME.to_dict())
+
+
+def test_threads_change_nothing_and_other_python_threads_run_meanwhile():
+    frame = pd.concat([FRAME] * 300000, ignore_index=True)
+    frame["price"] = np.round(np.linspace(13, 40, len(frame)), 2)
+    many = tavrix.chain(frame, threads=4, greeks=True)
+    finished = threading.Event()
+    result, duration = [], []
+
+    def solve():
+        begin = time.perf_counter()
+        result.append(tavrix.chain(frame, threads=1, greeks=True))
+        duration.append(time.perf_counter() - begin)
+        finished.set()
+
+    # Held through the rows, the interpreter's lock would stop this loop for
+    # about the call's time; it is held only to hand the columns over and to
+    # make the texts.
+    steps, longest, last = 0, 0.0, time.perf_counter()
+    worker = threading.Thread(target=solve)
+    worker.start()
+    while True:
+        done = finished.is_set()
+        now = time.perf_counter()
+        longest = max(longest, now - last)
+        last = now
+        if done:
+            break
+        steps += 1
+    worker.join()
+    pd.testing.assert_frame_equal(result[0], many)
+    assert duration[0] > 0.1, "the call must be long enough to show a pause"
+    assert steps > 1000 and longest < duration[0] / 3, (steps, longest, duration[0])
