@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "chain/row_writer.h"
 #include "python/array_layout.h"
 #include "python/chain_frame.h"
 #include "python/kind_array.h"
@@ -213,6 +214,11 @@ PYBIND11_MODULE(_tavrix, module)
         },
         py::arg("out"), py::arg("is_call"), py::arg("volatility"), py::arg("spot"), py::arg("strike"),
         py::arg("rate"), py::arg("days"), py::arg("dividend"), py::arg("threads"));
+    // The texts of the statuses, by their values: tavrix-chain's own.
+    using tavrix::RangeStatus;
+    const auto text = [](RangeStatus status) { return py::str(std::string(tavrix::chain::StatusText(status))); };
+    module.attr("status_texts") =
+        py::make_tuple(text(RangeStatus::ok), text(RangeStatus::belowRange), text(RangeStatus::aboveRange));
     module.def("read_kinds", &ReadKinds, py::arg("kinds"));
     module.def("format_percents", &FormatPercents, py::arg("volatilities"));
     AddChainFunctions(module);

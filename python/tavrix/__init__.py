@@ -99,7 +99,7 @@ class Status(enum.IntEnum):
     @property
     def text(self):
         """The status as tavrix-chain writes it: "ok", "below_range" or "above_range"."""
-        return self.name.lower()
+        return _tavrix.status_texts[self]
 
     def __str__(self):
         return self.text
