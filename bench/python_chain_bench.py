@@ -73,10 +73,16 @@ def main():
 
     with tempfile.TemporaryDirectory() as scratch:
         out = os.path.join(scratch, "out.csv")
+        # Written to standard output, redirected to a file, as bench/chain.sh
+        # runs it (with -o it also makes sure the file is on disk before it
+        # takes the old one's place).
+        def to_file(threads):
+            with open(out, "wb") as written:
+                subprocess.run([program, "-q", "-j", str(threads), chain_file], stdout=written, check=True)
+
         for threads in (1, 3, cores):
-            seconds = median_seconds(runs, lambda: subprocess.run([program, "-q", "-j", str(threads), chain_file,
-                                                                   "-o", out], check=True))
-            line(f"tavrix-chain, file to file, {threads} threads", seconds)
+            seconds = median_seconds(runs, lambda: to_file(threads))
+            line(f"tavrix-chain, file to file, on {threads} thread{'s' if threads > 1 else ''}", seconds)
         from distributed import Client, LocalCluster
         for workers in (1, 3):
             start = time.perf_counter()
@@ -86,7 +92,7 @@ def main():
                 folder = os.path.join(scratch, f"dask-{workers}")
                 seconds = median_seconds(max(1, runs // 2),
                                          lambda: dask_chains.solve([chain_file], folder, {}, blocksize="16MB"))
-            line(f"Dask, {workers} worker processes of 1 thread, file to files", seconds,
+            line(f"Dask, {workers} worker process{'es' if workers > 1 else ''} of 1 thread, file to files", seconds,
                  f"(starting the cluster: {started:.1f} s)")
     return 0
 
