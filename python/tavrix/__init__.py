@@ -3,9 +3,9 @@
 Units are the calculator's everywhere: volatilities, rates and dividend
 yields in percent a year (39.98 means 39.98 %), time to expiry in
 calendar days (years of 365 days), prices, spots and strikes in the
-currency of the quote. Every number is the one the calculator and tavrix-chain give for the
-same inputs, to the bit, whatever the layout of the arrays or the number of
-threads.
+currency of the quote. Every number is the one the calculator and
+tavrix-chain give for the same inputs, to the bit, whatever the layout of
+the arrays or the number of threads.
 
 Functions:
 

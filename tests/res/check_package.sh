@@ -4,7 +4,8 @@
 # else, their dependencies (found by dpkg-shlibdeps or declared), and that
 # what they hold works from the unpacked files: tavrix-chain runs, the Python
 # module imports into Debian's own python3 and gives the calculator's
-# numbers, and the C++ headers and library are there for the CMake package.
+# numbers and tavrix-chain's columns, its examples run from where they are
+# installed, and the C++ headers and library are there for the CMake package.
 #
 # usage: check_package.sh <build folder> <application id> <with the Python module: ON or OFF>
 set -euo pipefail
@@ -148,6 +149,25 @@ print(repr(tavrix.greeks(iv[0], 263.95, 250, 0.34, 17).delta))' 2>&1)" || true
 39.97917175292969 37.45765686035156 0.0003814697265625 39.98% 37.46% 0.00% ok ok below_range
 0.749941419748985"
     [ "$got" = "$want" ] || fail "the module from $module gave: $got"
+
+    # A broker's chain, its volatilities, statuses and greeks in one call,
+    # are what the packaged tavrix-chain writes; the examples run from where
+    # the package puts them, with nothing but the unpacked module.
+    sample="$work/python/$examples/brnx_chain.csv"
+    options=(--spot 263.95 --rate 4.1 --dividend 0.6 --as-of 2026-12-18 --column type=Call/Put
+             --column expiry=Expiration --quote bid,mid,ask --greeks)
+    "$work/root/usr/bin/tavrix-chain" -q "${options[@]}" "$sample" >"$work/chain-want.csv"
+    (cd "$work" && env -i PATH=/usr/bin:/bin HOME="$work" PYTHONPATH="$work/python/usr/lib/python3/dist-packages" \
+        /usr/bin/python3 -c 'import sys, pandas, tavrix
+frame = pandas.read_csv(sys.argv[1], dtype=str, keep_default_na=False)
+tavrix.chain(frame, columns={"type": "Call/Put", "expiry": "Expiration"}, quote="bid,mid,ask", greeks=True,
+             spot=263.95, rate=4.1, dividend=0.6, as_of="2026-12-18").to_csv(sys.argv[2], index=False)' \
+        "$sample" "$work/chain-got.csv" && cmp "$work/chain-want.csv" "$work/chain-got.csv") \
+        || fail "tavrix.chain from $module does not write what tavrix-chain writes for $examples/brnx_chain.csv"
+    (cd "$work" && env -i PATH=/usr/bin:/bin HOME="$work" PYTHONPATH="$work/python/usr/lib/python3/dist-packages" \
+        /usr/bin/python3 "$work/python/$examples/smile.py" -o "$work/smile.png" >/dev/null) \
+        && [ "$(head -c 8 "$work/smile.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] \
+        || fail "$examples/smile.py from $module drew no PNG"
 fi
 
 if [ "$failures" -ne 0 ]; then
