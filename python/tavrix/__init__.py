@@ -61,8 +61,8 @@ import typing
 import numpy as np
 
 from tavrix import _tavrix
-from tavrix._arguments import _broadcast_shape, _describe, _is_call, _numbers, _option_inputs, _position, \
-    _thread_count  # noqa: F401  (the other modules of the package take them from here)
+# _thread_count too for tavrix._chain, which takes it from here.
+from tavrix._arguments import _describe, _numbers, _option_inputs, _position, _thread_count
 
 __all__ = ["implied_volatility", "price", "greeks", "format_percent", "status_text", "Status", "Greeks",
            "OK", "BELOW_RANGE", "ABOVE_RANGE"]
