@@ -1,6 +1,6 @@
 // Reading dates: the text cut into numbers, month names and separators,
-// matched against the forms whose order is plain, and checked against the
-// calendar by std::chrono.
+// matched against the forms whose order is plain or, for day and month in
+// digits, the order given, and checked against the calendar by std::chrono.
 
 #include "chain/calendar_date.h"
 
@@ -117,8 +117,9 @@ DateValue DayOf(int y, unsigned m, unsigned d)
 
 std::string TwoDigits(unsigned n) { return std::string(1, static_cast<char>('0' + n / 10)) + char('0' + n % 10); }
 
-// Day and month in digits, then the year: refused, with the readings it
-// could have in the form that is plain.
+// Day and month in digits, then the year, in no order given: refused, with
+// the readings it could have in the form that is plain, and the way to say
+// the order when there is one.
 std::string Refused(int y, unsigned a, unsigned b)
 {
     std::string readings;
@@ -133,12 +134,12 @@ std::string Refused(int y, unsigned a, unsigned b)
         "has the day and the month in digits before the year, whose order differs from country to country";
     if (readings.empty())
         return reason + "; either way it is not a date";
-    return reason + "; write it year first: " + readings;
+    return reason + "; write it year first: " + readings + ", or give --date-order mdy or dmy";
 }
 
 }  // namespace
 
-DateValue ReadDate(std::string_view text)
+DateValue ReadDate(std::string_view text, DateOrder order)
 {
     const std::optional<Tokens> cut = Cut(text);
     if (!cut)
@@ -162,8 +163,18 @@ DateValue ReadDate(std::string_view text)
         return DayOf(a.value, static_cast<unsigned>(b.value), static_cast<unsigned>(c.value));
     // 01/02/2027, 15.01.2027, 1-2-27
     if (IsNumber(a, 1, 2) && separator(s1, "-/.") && sameSeparators && IsNumber(b, 1, 2)) {
-        if (IsNumber(c, 4, 4))
-            return Refused(c.value, static_cast<unsigned>(a.value), static_cast<unsigned>(b.value));
+        const auto first = static_cast<unsigned>(a.value);
+        const auto second = static_cast<unsigned>(b.value);
+        if (IsNumber(c, 4, 4)) {
+            if (order == DateOrder::monthDayYear)
+                return DayOf(c.value, first, second);
+            if (order == DateOrder::dayMonthYear)
+                return DayOf(c.value, second, first);
+            return Refused(c.value, first, second);
+        }
+        // With the order known the century is still a guess.
+        if (IsNumber(c, 2, 2) && order != DateOrder::unknown)
+            return twoDigitYear();
         if (IsNumber(c, 2, 2))
             return std::string("has the day and the month in digits before a year of two digits; write it year "
                                "first, as 2027-01-15");

@@ -42,8 +42,11 @@ Numbers are plain decimal text (17.54, 1e-5); spot and strike must be 0 to
 100000, rate and dividend 0 to 100 and days 0 to 5000, as in the calculator.
 Dates are 2027-01-15, 20270115, 2027/01/15, or with the month's English
 name: 15 Jan 2027, 15-Jan-2027, Jan 15 2027, January 15, 2027. Day and
-month in digits before the year (01/02/2027) are refused: their order
-differs from country to country.
+month in digits before the year (01/15/2027, 15.01.2027), whose order
+differs from country to country, are read only in the order --date-order
+gives, mdy (month/day/year, as US exports write them) or dmy
+(day/month/year), for every date of the run; without it they are refused.
+Years of two digits are refused always.
 
 Quotes: --quote bid,mid,ask solves each quote named, of price, bid, ask and
 mid, (bid + ask) / 2. By default: price where there is a price column or
@@ -126,6 +129,11 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
     app.add_option("--quote", quotes, "the quotes to solve, of price, bid, ask and mid, as bid,mid,ask")
         ->type_name("LIST");
     app.add_flag("--greeks", options.columns.greeks, "add delta, gamma, vega, theta and rho for each quote");
+    std::string dateOrder;
+    app.add_option("--date-order", dateOrder,
+                   "read dates with the day and the month in digits before the year as mdy (01/15/2027) or "
+                   "dmy (15/01/2027)")
+        ->type_name("ORDER");
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         const auto field = static_cast<Field>(i);
         if (!CanBeShared(field))
@@ -162,6 +170,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
     }
     if (app.count("--quote") > 0)
         options.columns.quotes = quotes;
+    if (app.count("--date-order") > 0)
+        options.columns.dateOrder = dateOrder;
     if (!ParseDelimiter(delimiter, options.columns.delimiter)) {
         result.exitStatus = 2;
         result.text = "--delimiter: one character other than a quote or a line break, or tab\n";

@@ -1,5 +1,5 @@
 // The options read and checked: values given for every row, --column
-// mappings, --quote.
+// mappings, --quote, --date-order.
 
 #include "chain/column_choices.h"
 
@@ -74,16 +74,29 @@ void ReadQuotes(const std::string& text, ColumnChoices& choices)
     }
 }
 
+DateOrder ReadDateOrder(const std::string& text)
+{
+    if (EqualIgnoringCase(text, "mdy"))
+        return DateOrder::monthDayYear;
+    if (EqualIgnoringCase(text, "dmy"))
+        return DateOrder::dayMonthYear;
+    throw OptionError("--date-order " + QuotedForMessage(text) +
+                      " is not mdy (month/day/year, 01/15/2027) or dmy (day/month/year, 15/01/2027)");
+}
+
 }  // namespace
 
 ColumnChoices ReadColumnChoices(const ColumnOptions& options)
 {
     ColumnChoices choices;
+    // First, for the dates given once are read in that order too.
+    if (options.dateOrder)
+        choices.dateOrder = ReadDateOrder(*options.dateOrder);
     for (std::size_t f = 0; f < kFieldCount; ++f) {
         if (!options.shared[f])
             continue;
         const auto field = static_cast<Field>(f);
-        FieldValue value = ReadField(field, *options.shared[f]);
+        FieldValue value = ReadField(field, *options.shared[f], choices.dateOrder);
         if (auto* reason = std::get_if<std::string>(&value)) {
             // The reason names the field as a column does: "as_of …" becomes "--as-of …".
             reason->replace(0, NameOf(field).size(), OptionName(field));

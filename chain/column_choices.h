@@ -1,7 +1,8 @@
 #pragma once
 
 // What the options choose before any header is seen: the values given for
-// every row, the header each --column names for a field, and the quotes.
+// every row, the header each --column names for a field, the quotes and the
+// order of dates.
 
 #include <array>
 #include <optional>
@@ -23,11 +24,12 @@ struct ColumnChoices {
     std::array<std::string, kFieldCount> mapping;
     // The quotes asked for, in their order; empty when not asked.
     std::vector<Quote> quotes;
+    DateOrder dateOrder = DateOrder::unknown;
 };
 
 // Reads and checks the options. Throws OptionError: a value that is not
 // one, an unknown field, a field given two columns or two fields one, an
-// unknown or repeated quote.
+// unknown or repeated quote, an unknown date order.
 ColumnChoices ReadColumnChoices(const ColumnOptions& options);
 
 }  // namespace tavrix::chain

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "chain/block_reader.h"
+#include "chain/calendar_date.h"
 #include "chain/fields.h"
 
 namespace tavrix::chain {
@@ -29,6 +30,9 @@ struct ColumnOptions {
     std::vector<std::string> columns;
     // The quotes to solve, as typed ("bid,mid,ask"); none: the default.
     std::optional<std::string> quotes;
+    // The order of day and month in digits before the year, as typed (mdy
+    // or dmy); none: not known, and such dates are refused.
+    std::optional<std::string> dateOrder;
     bool greeks = false;
 };
 
@@ -52,6 +56,7 @@ struct ChainLayout {
     std::array<Quote, kQuoteKinds> quotes{Quote::price};
     std::size_t quoteCount = 1;
     bool greeks = false;
+    DateOrder dateOrder = DateOrder::unknown;  // of every date read from a row
 };
 
 // A value given for every row that is not one, or options that contradict

@@ -68,7 +68,7 @@ std::string TextOf(const FieldInput& input)
     return text;
 }
 
-FieldValue ReadField(Field field, std::string_view text)
+FieldValue ReadField(Field field, std::string_view text, DateOrder order)
 {
     const std::string_view name = NameOf(field);
     switch (field) {
@@ -80,7 +80,7 @@ FieldValue ReadField(Field field, std::string_view text)
         return std::string(name) + " " + QuotedForMessage(text) + " is not call, put, c or p";
     case Field::expiry:
     case Field::asOf: {
-        DateValue date = ReadDate(text);
+        DateValue date = ReadDate(text, order);
         if (auto* reason = std::get_if<std::string>(&date))
             return std::string(name) + " " + QuotedForMessage(text) + " " + *reason;
         return DayNumber(std::get<std::chrono::sys_days>(date));
@@ -104,10 +104,10 @@ FieldValue ReadField(Field field, std::string_view text)
     return *value;
 }
 
-FieldValue ReadField(Field field, const FieldInput& input)
+FieldValue ReadField(Field field, const FieldInput& input, DateOrder order)
 {
     if (!input.isNumber)
-        return ReadField(field, input.text);
+        return ReadField(field, input.text, order);
     const InputRange* range = RangeOf(field);
     const bool price = field == Field::price || field == Field::bid || field == Field::ask;
     if (std::isfinite(input.number) && (range != nullptr || price)) {
@@ -115,7 +115,7 @@ FieldValue ReadField(Field field, const FieldInput& input)
         if (range == nullptr || (input.number >= range->min && input.number <= range->max))
             return input.number;
     }
-    return ReadField(field, TextOf(input));
+    return ReadField(field, TextOf(input), order);
 }
 
 namespace detail {
@@ -147,7 +147,8 @@ void ReadFieldSlowly(Field field, int position, const FieldInput& input, RowRead
     default:
         break;
     }
-    FieldValue value = input.isNumber ? ReadField(field, input) : ReadField(field, input.text);
+    FieldValue value = input.isNumber ? ReadField(field, input, reading.dateOrder)
+                                      : ReadField(field, input.text, reading.dateOrder);
     if (auto* reason = std::get_if<std::string>(&value))
         fault->Take(position, std::move(*reason));
     else

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <variant>
 
+#include "chain/calendar_date.h"
 #include "chain/column_plan.h"
 #include "chain/csv_reader.h"
 #include "chain/option_symbol.h"
@@ -42,11 +43,12 @@ std::string TextOf(const FieldInput& input);
 // A field's value, or why the field has none: "strike \"abc\" is not a
 // number", "days 5001 is outside 0 to 5000". For the type the value is 1
 // for a put and 0 for a call, for a date the days since 1970-01-01. The
-// whole field must be the value, and numbers have the calculator's ranges.
-// Not for the symbol, which holds three values.
+// whole field must be the value, and numbers have the calculator's ranges;
+// dates with day and month in digits are read in the order given. Not for
+// the symbol, which holds three values.
 using FieldValue = std::variant<double, std::string>;
-FieldValue ReadField(Field field, std::string_view text);
-FieldValue ReadField(Field field, const FieldInput& input);
+FieldValue ReadField(Field field, std::string_view text, DateOrder order);
+FieldValue ReadField(Field field, const FieldInput& input, DateOrder order);
 
 namespace detail {
 
@@ -69,11 +71,13 @@ struct RowReading {
     void Reset(const ChainLayout& layout)
     {
         values = layout.shared;
+        dateOrder = layout.dateOrder;
         option.position = INT_MAX;
         for (Fault& fault : prices)
             fault.position = INT_MAX;
     }
     std::array<double, kFieldCount> values;
+    DateOrder dateOrder = DateOrder::unknown;
     OptionSymbol symbol;
     Fault option;                 // of the fields every quote needs
     std::array<Fault, 3> prices;  // of the price, the bid and the ask

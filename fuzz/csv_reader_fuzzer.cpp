@@ -4,9 +4,10 @@
 // long to hold exactly where the whole input shows that row to end, and
 // every row it yields reads back the same, without faults, after being
 // written out again. Every field is also read as a number, against the C
-// library's own conversion of the whole field, as a date and as an option
-// symbol, against what their forms say; and the first row is taken for a
-// header whose plan, if it has one, reads every other row.
+// library's own conversion of the whole field, as a date in each order of
+// day and month and as an option symbol, against what their forms say; and
+// the first row is taken for a header whose plan, if it has one, reads
+// every other row.
 
 #include <algorithm>
 #include <chrono>
@@ -175,34 +176,71 @@ unsigned Number(std::string_view digits)
     return n;
 }
 
-// A date read from a field is a day of the calendar that reads back from
-// its own ISO text; an ISO or a basic ISO field is read exactly when the
-// calendar has that day.
+// Day and month in digits, then a year of four, with one separator twice
+// (01/15/2027, 1.2.2027): the first number, the second and the year.
+struct DigitsFirst {
+    unsigned first = 0, second = 0;
+    int year = 0;
+};
+std::optional<DigitsFirst> DigitsBeforeTheYear(std::string_view f)
+{
+    const std::size_t s1 = f.find_first_of("-/.");
+    if (s1 == std::string_view::npos || s1 < 1 || s1 > 2)
+        return std::nullopt;
+    const std::size_t s2 = f.find(f[s1], s1 + 1);
+    if (s2 == std::string_view::npos || s2 - s1 - 1 < 1 || s2 - s1 - 1 > 2 || f.size() - s2 - 1 != 4)
+        return std::nullopt;
+    const std::string_view a = f.substr(0, s1), b = f.substr(s1 + 1, s2 - s1 - 1), y = f.substr(s2 + 1);
+    if (!AllDigits(a) || !AllDigits(b) || !AllDigits(y))
+        return std::nullopt;
+    return DigitsFirst{Number(a), Number(b), static_cast<int>(Number(y))};
+}
+
+// In each order, a date read from a field is a day of the calendar that
+// reads back from its own ISO text; an ISO or a basic ISO field is read
+// exactly when the calendar has that day. The order changes only how day
+// and month in digits before the year are read: a field read without one
+// is read the same in both, and one of that form is refused without an
+// order and read with one exactly when the calendar has the day it names.
 void CheckDates(const std::vector<CsvRecord>& records)
 {
     using namespace std::chrono;
+    using tavrix::chain::DateOrder;
     for (const CsvRecord& record : records) {
         for (const std::string& field : record.fields) {
-            const tavrix::chain::DateValue value = tavrix::chain::ReadDate(field);
-            const bool iso = field.size() == 10 && field[4] == '-' && field[7] == '-' &&
-                             AllDigits(std::string_view(field).substr(0, 4)) &&
-                             AllDigits(std::string_view(field).substr(5, 2)) &&
-                             AllDigits(std::string_view(field).substr(8, 2));
-            const bool basic = field.size() == 8 && AllDigits(field);
-            if (const auto* day = std::get_if<sys_days>(&value)) {
-                const auto again = tavrix::chain::ReadDate(tavrix::chain::DateText(*day));
-                if (!std::holds_alternative<sys_days>(again) || std::get<sys_days>(again) != *day)
-                    Fail("a date does not read back from its own text");
-            } else if (std::get<std::string>(value).find('\n') != std::string::npos) {
-                Fail("a date's reason runs over two lines");
-            }
-            if (iso || basic) {
-                const std::string_view f(field);
-                const year_month_day want{year{static_cast<int>(Number(f.substr(0, 4)))},
-                                          month{Number(f.substr(iso ? 5 : 4, 2))}, day{Number(f.substr(iso ? 8 : 6, 2))}};
+            const std::string_view f(field);
+            const bool iso = f.size() == 10 && f[4] == '-' && f[7] == '-' && AllDigits(f.substr(0, 4)) &&
+                             AllDigits(f.substr(5, 2)) && AllDigits(f.substr(8, 2));
+            const bool basic = f.size() == 8 && AllDigits(f);
+            const std::optional<DigitsFirst> digits = DigitsBeforeTheYear(f);
+            const tavrix::chain::DateValue unordered = tavrix::chain::ReadDate(field, DateOrder::unknown);
+            for (const DateOrder order : {DateOrder::unknown, DateOrder::monthDayYear, DateOrder::dayMonthYear}) {
+                const tavrix::chain::DateValue value = tavrix::chain::ReadDate(field, order);
                 const auto* got = std::get_if<sys_days>(&value);
-                if ((got != nullptr) != want.ok() || (got && *got != sys_days{want}))
-                    Fail("an ISO date reads otherwise than the calendar has it");
+                if (got != nullptr) {
+                    const auto again = tavrix::chain::ReadDate(tavrix::chain::DateText(*got), order);
+                    if (!std::holds_alternative<sys_days>(again) || std::get<sys_days>(again) != *got)
+                        Fail("a date does not read back from its own text");
+                } else if (std::get<std::string>(value).find('\n') != std::string::npos) {
+                    Fail("a date's reason runs over two lines");
+                }
+                if (const auto* before = std::get_if<sys_days>(&unordered); before && (!got || *got != *before))
+                    Fail("a date read without an order is read otherwise with one");
+                if (iso || basic) {
+                    const year_month_day want{year{static_cast<int>(Number(f.substr(0, 4)))},
+                                              month{Number(f.substr(iso ? 5 : 4, 2))},
+                                              day{Number(f.substr(iso ? 8 : 6, 2))}};
+                    if ((got != nullptr) != want.ok() || (got && *got != sys_days{want}))
+                        Fail("an ISO date reads otherwise than the calendar has it");
+                }
+                if (digits) {
+                    const bool monthFirst = order == DateOrder::monthDayYear;
+                    const year_month_day want{year{digits->year}, month{monthFirst ? digits->first : digits->second},
+                                              day{monthFirst ? digits->second : digits->first}};
+                    const bool read = order != DateOrder::unknown && want.ok();
+                    if ((got != nullptr) != read || (got && *got != sys_days{want}))
+                        Fail("day and month in digits read otherwise than their order says");
+                }
             }
         }
     }
@@ -258,6 +296,8 @@ void CheckRowsAgainstHeader(const std::vector<CsvRecord>& records, char delimite
         options.shared[tavrix::chain::IndexOf(tavrix::chain::Field::asOf)] = "2027-01-15";
     if (choice & 4)
         options.columns = {"symbol=" + (records[0].fields.empty() ? std::string() : records[0].fields[0])};
+    if (choice & 8)
+        options.dateOrder = choice & 16 ? "dmy" : "mdy";
     const std::vector<std::string_view> names(records[0].fields.begin(), records[0].fields.end());
     tavrix::chain::ChainLayout layout;
     try {

@@ -49,7 +49,8 @@ struct ChainPlan {
 };
 
 ChainPlan MakePlan(const std::vector<std::string>& names, const std::map<std::string, std::string>& shared,
-                   const std::vector<std::string>& columns, const std::optional<std::string>& quotes, bool greeks)
+                   const std::vector<std::string>& columns, const std::optional<std::string>& quotes, bool greeks,
+                   const std::optional<std::string>& dateOrder)
 {
     chain::ColumnOptions options;
     for (const auto& [name, value] : shared) {
@@ -61,6 +62,7 @@ ChainPlan MakePlan(const std::vector<std::string>& names, const std::map<std::st
     options.columns = columns;
     options.quotes = quotes;
     options.greeks = greeks;
+    options.dateOrder = dateOrder;
     const std::vector<std::string_view> views(names.begin(), names.end());
     ChainPlan plan;
     try {
@@ -292,7 +294,7 @@ void AddChainFunctions(py::module_& module)
     PyDateTime_IMPORT;
     py::class_<ChainPlan>(module, "ChainPlan")
         .def(py::init(&MakePlan), py::arg("names"), py::arg("shared"), py::arg("columns"), py::arg("quotes"),
-             py::arg("greeks"))
+             py::arg("greeks"), py::arg("date_order"))
         .def_readonly("needed", &ChainPlan::needed)
         .def_readonly("added", &ChainPlan::added);
     module.def("solve_chain", &SolveChain, py::arg("plan"), py::arg("columns"), py::arg("whole"), py::arg("rows"),

@@ -76,6 +76,7 @@ def status_text(status: npt.ArrayLike) -> npt.NDArray[np.object_]: ...
 # dividends in percent a year, days in calendar days, dates as text or dates.
 import datetime
 from collections.abc import Iterable, Mapping
+from typing import Literal
 
 import pandas as pd
 
@@ -88,4 +89,4 @@ def chain(frame: pd.DataFrame, *, columns: Mapping[str, str] | None = None, quot
           greeks: bool = False, type: str | None = None, price: float | None = None, spot: Value | None = None,
           strike: Value | None = None, rate: Value | None = None, dividend: Value | None = None,
           days: Value | None = None, expiry: Date | None = None, as_of: Date | None = None,
-          threads: int | None = None) -> pd.DataFrame: ...
+          date_order: Literal["mdy", "dmy"] | None = None, threads: int | None = None) -> pd.DataFrame: ...

@@ -14,7 +14,7 @@ _SHARED = ("type", "price", "spot", "strike", "rate", "dividend", "days", "expir
 
 
 def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=None, spot=None, strike=None,
-          rate=None, dividend=None, days=None, expiry=None, as_of=None, threads=None):
+          rate=None, dividend=None, days=None, expiry=None, as_of=None, date_order=None, threads=None):
     """tavrix-chain's columns for the options of a pandas DataFrame: a new
     frame holding the frame's columns, index and values, then exactly the
     columns tavrix-chain adds to the same table, with the same values.
@@ -47,6 +47,13 @@ def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=Non
               a value every row shares, instead of a column: numbers in
               the units above (rate and dividend in percent a year, days in
               calendar days), dates as "2027-01-15" or datetime.date
+    date_order
+              "mdy" (month/day/year, 01/15/2027, as US exports write
+              dates) or "dmy" (day/month/year, 15.01.2027): the order of
+              every date of the call, in columns or arguments, that has the
+              day and the month in digits before the year (tavrix-chain's
+              --date-order); by default such dates are the rows' errors,
+              as their order differs from country to country
     threads   threads to work on (default: every core this process may use)
 
     The added columns: for each quote iv (float64, the volatility in percent
@@ -78,7 +85,7 @@ def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=Non
                  expiry=expiry, as_of=as_of)
     shared = {name: _shared_text(name, value) for name, value in given.items() if value is not None}
     plan = _tavrix.ChainPlan([str(name) for name in frame.columns], shared, _mappings(columns), _quotes(quote),
-                             _flag("greeks", greeks))
+                             _flag("greeks", greeks), _date_order(date_order))
     count = _thread_count(threads)
     inputs = [_column(frame.iloc[:, position], pd) for position in plan.needed]
     added = _tavrix.solve_chain(plan, [values for values, _ in inputs], [whole for _, whole in inputs], len(frame),
@@ -135,6 +142,16 @@ def _quotes(quote):
     if not all(isinstance(name, str) for name in names):
         raise TypeError(f"quote must be text or a list of text, not {quote!r}")
     return ",".join(names)
+
+
+def _date_order(value):
+    if value is None:
+        return None
+    if not isinstance(value, str):
+        raise TypeError(f"date_order must be text, not {value.__class__.__name__}")
+    if value.lower() not in ("mdy", "dmy"):
+        raise ValueError(f'date_order must be "mdy" (month/day/year) or "dmy" (day/month/year), not {value!r}')
+    return value
 
 
 def _flag(name, value):

@@ -1,5 +1,6 @@
-// Dates and option symbols as fields: the forms read, the calendar's days
-// and the reasons given for text that is not one.
+// Dates and option symbols as fields: the forms read, in each order of day
+// and month, the calendar's days and the reasons given for text that is not
+// one.
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,27 @@ namespace {
 
 using namespace std::chrono;
 
+constexpr DateOrder kMdy = DateOrder::monthDayYear;
+constexpr DateOrder kDmy = DateOrder::dayMonthYear;
+
 struct DateCase {
     const char* text;
     const char* date;    // as ISO 8601 writes it, or nullptr when there is none
     const char* reason;  // when there is none
+    DateOrder order = DateOrder::unknown;
 };
 
-void PrintTo(const DateCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const DateCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"' << (c.order == kMdy ? " mdy" : c.order == kDmy ? " dmy" : "");
+}
 
 class Dates : public ::testing::TestWithParam<DateCase> {};
 
-TEST_P(Dates, read_only_in_forms_whose_order_is_plain)
+TEST_P(Dates, read_in_forms_whose_order_is_plain_or_given)
 {
     const DateCase& c = GetParam();
-    const DateValue value = ReadDate(c.text);
+    const DateValue value = ReadDate(c.text, c.order);
     if (c.date != nullptr) {
         ASSERT_TRUE(std::holds_alternative<sys_days>(value)) << std::get<std::string>(value);
         EXPECT_EQ(DateText(std::get<sys_days>(value)), c.date);
@@ -58,20 +66,20 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"31 Jun 2027", nullptr, "is not a date: June 2027 has 30 days"},
         DateCase{"2027-13-01", nullptr, "is not a date: there is no month 13"},
         DateCase{"20270100", nullptr, "is not a date: there is no day 0"},
-        // Day and month in digits before the year: never guessed, whichever
-        // readings are dates.
+        // Day and month in digits before the year, in no order given: never
+        // guessed, whichever readings are dates.
         DateCase{"01/02/2027", nullptr,
                  "has the day and the month in digits before the year, whose order differs from country to "
-                 "country; write it year first: 2027-01-02 or 2027-02-01"},
+                 "country; write it year first: 2027-01-02 or 2027-02-01, or give --date-order mdy or dmy"},
         DateCase{"01/15/2027", nullptr,
                  "has the day and the month in digits before the year, whose order differs from country to "
-                 "country; write it year first: 2027-01-15"},
+                 "country; write it year first: 2027-01-15, or give --date-order mdy or dmy"},
         DateCase{"15.01.2027", nullptr,
                  "has the day and the month in digits before the year, whose order differs from country to "
-                 "country; write it year first: 2027-01-15"},
+                 "country; write it year first: 2027-01-15, or give --date-order mdy or dmy"},
         DateCase{"03/03/2027", nullptr,
                  "has the day and the month in digits before the year, whose order differs from country to "
-                 "country; write it year first: 2027-03-03"},
+                 "country; write it year first: 2027-03-03, or give --date-order mdy or dmy"},
         DateCase{"13/13/2027", nullptr, "has the day and the month in digits before the year, whose order differs "
                                         "from country to country; either way it is not a date"},
         DateCase{"1/2/27", nullptr, "has the day and the month in digits before a year of two digits; write it "
@@ -83,13 +91,35 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"2027-01-15T16:00", nullptr, kForms}, DateCase{"270115", nullptr, kForms},
         DateCase{"202701150", nullptr, kForms}, DateCase{"2027-001-15", nullptr, kForms},
         DateCase{"15 Janu 2027", nullptr, kForms}, DateCase{"Friday", nullptr, kForms},
-        DateCase{"15  Jan 2027", nullptr, kForms}, DateCase{"2027-01-15\xC2\xA0", nullptr, kForms}),
+        DateCase{"15  Jan 2027", nullptr, kForms}, DateCase{"2027-01-15\xC2\xA0", nullptr, kForms},
+        // In the order given, with any of the separators, the same one twice;
+        // the calendar checks the day the order names.
+        DateCase{"01/15/2027", "2027-01-15", nullptr, kMdy}, DateCase{"1-2-2027", "2027-01-02", nullptr, kMdy},
+        DateCase{"12.31.2027", "2027-12-31", nullptr, kMdy}, DateCase{"02/29/2028", "2028-02-29", nullptr, kMdy},
+        DateCase{"15.01.2027", "2027-01-15", nullptr, kDmy}, DateCase{"1/2/2027", "2027-02-01", nullptr, kDmy},
+        DateCase{"31-12-2027", "2027-12-31", nullptr, kDmy}, DateCase{"29.02.2000", "2000-02-29", nullptr, kDmy},
+        DateCase{"13/01/2027", nullptr, "is not a date: there is no month 13", kMdy},
+        DateCase{"01/15/2027", nullptr, "is not a date: there is no month 15", kDmy},
+        DateCase{"00/10/2027", nullptr, "is not a date: there is no month 0", kMdy},
+        DateCase{"10/00/2027", nullptr, "is not a date: there is no day 0", kMdy},
+        DateCase{"02/29/2027", nullptr, "is not a date: February 2027 has 28 days", kMdy},
+        DateCase{"31.04.2027", nullptr, "is not a date: April 2027 has 30 days", kDmy},
+        DateCase{"13/13/2027", nullptr, "is not a date: there is no month 13", kDmy},
+        // Two-digit years stay refused, and so do forms that were never read.
+        DateCase{"01/15/27", nullptr, "has a year of two digits; write the year in full", kMdy},
+        DateCase{"15.01.27", nullptr, "has a year of two digits; write the year in full", kDmy},
+        DateCase{"01/15-2027", nullptr, kForms, kMdy}, DateCase{"001/15/2027", nullptr, kForms, kMdy},
+        DateCase{"01/15/02027", nullptr, kForms, kDmy}, DateCase{"01 15 2027", nullptr, kForms, kMdy},
+        // The forms whose order is plain are read whatever the order.
+        DateCase{"2027-01-02", "2027-01-02", nullptr, kDmy}, DateCase{"20270102", "2027-01-02", nullptr, kMdy},
+        DateCase{"2027/1/2", "2027-01-02", nullptr, kDmy}, DateCase{"2 Jan 2027", "2027-01-02", nullptr, kMdy},
+        DateCase{"Jan 2 2027", "2027-01-02", nullptr, kDmy}, DateCase{"2027-02-01", "2027-02-01", nullptr, kMdy}),
     [](const ::testing::TestParamInfo<DateCase>& info) { return "case_" + std::to_string(info.index); });
 
 TEST(Dates, refused_forms_say_so_whatever_their_separator)
 {
     for (const char* text : {"01-02-2027", "01.02.2027", "01/02/2027"})
-        EXPECT_TRUE(std::get<std::string>(ReadDate(text)).starts_with(kEitherWay)) << text;
+        EXPECT_TRUE(std::get<std::string>(ReadDate(text, DateOrder::unknown)).starts_with(kEitherWay)) << text;
 }
 
 struct SymbolCase {

@@ -178,12 +178,34 @@ INSTANTIATE_TEST_SUITE_P(
                 "\ncall,100,263.95,250,0.34,2040-09-24,,,\"error: the expiry 2040-09-24 is 5001 days after the "
                 "as-of date 2027-01-15, more than 5000\"\ncall,100,263.95,250,0.34,01/15/2027,,,\"error: expiry "
                 "\"\"01/15/2027\"\" has the day and the month in digits before the year, whose order differs from "
-                "country to country; write it year first: 2027-01-15\"\n",
+                "country to country; write it year first: 2027-01-15, or give --date-order mdy or dmy\"\n",
             "<stdin>:3: the option expired on 2027-01-14, before the as-of date 2027-01-15\n"
             "<stdin>:5: the expiry 2040-09-24 is 5001 days after the as-of date 2027-01-15, more than 5000\n"
             "<stdin>:6: expiry \"01/15/2027\" has the day and the month in digits before the year, whose order "
-            "differs from country to country; write it year first: 2027-01-15\n"
+            "differs from country to country; write it year first: 2027-01-15, or give --date-order mdy or dmy\n"
             "tavrix-chain: 3 of 5 rows could not be read; their status says why\n"},
+        // A US export's dates, in the order the user gives for every date of
+        // the run: the expiry column, the as_of column and --as-of alike.
+        Case{"day_and_month_in_digits_in_the_order_given",
+            "Contract,Expiration,Call/Put,Strike,Last\nBRNX270115C00250000,01/15/2027,Call,250,17.54\n"
+            "BRNX270115C00250000,13/01/2027,Call,250,17.54\nBRNX270115C00250000,01/15/27,Call,250,17.54\n"
+            "BRNX270115C00250000,2027-01-15,Call,250,17.54\n",
+            {"--spot", "263.95", "--rate", "0.34", "--as-of", "12/29/2026", "--date-order", "mdy", "--column",
+             "expiry=Expiration", "--column", "type=Call/Put", "--column", "price=Last"},
+            "Contract,Expiration,Call/Put,Strike,Last,iv,iv_text,status\nBRNX270115C00250000,01/15/2027,Call,250,"
+            "17.54," + kDefaultsOut + "\nBRNX270115C00250000,13/01/2027,Call,250,17.54,,,\"error: expiry "
+            "\"\"13/01/2027\"\" is not a date: there is no month 13\"\nBRNX270115C00250000,01/15/27,Call,250,17.54,"
+            ",,\"error: expiry \"\"01/15/27\"\" has a year of two digits; write the year in full\"\n"
+            "BRNX270115C00250000,2027-01-15,Call,250,17.54," + kDefaultsOut + "\n",
+            "<stdin>:3: expiry \"13/01/2027\" is not a date: there is no month 13\n"
+            "<stdin>:4: expiry \"01/15/27\" has a year of two digits; write the year in full\n"
+            "tavrix-chain: 2 of 4 rows could not be read; their status says why\n"},
+        Case{"an_as_of_column_in_the_order_given",
+            "type,price,spot,strike,rate,expiry,as_of\ncall,17.54,263.95,250,0.34,15.01.2027,29.12.2026\n",
+            {"--date-order", "DMY"},
+            "type,price,spot,strike,rate,expiry,as_of,iv,iv_text,status\ncall,17.54,263.95,250,0.34,15.01.2027,"
+            "29.12.2026," + kDefaultsOut + "\n",
+            ""},
         Case{"an_expiry_and_an_as_of_date_given_once",
             "type,price,spot,strike,rate\ncall,17.54,263.95,250,0.34\n",
             {"--expiry", "Jan 15, 2027", "--as-of", "20261229"},
@@ -330,7 +352,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"an_expiry_before_the_as_of_date", "type,price,spot,strike,rate\n",
                 {"--expiry", "2027-01-15", "--as-of", "2027-01-16"}, "--expiry 2027-01-15 is before --as-of 2027-01-16"},
         Refusal{"a_bad_date_option", "type,price,spot,strike,rate\n", {"--expiry", "2027-02-30", "--as-of", "x"},
-                "--expiry \"2027-02-30\" is not a date: February 2027 has 28 days"}),
+                "--expiry \"2027-02-30\" is not a date: February 2027 has 28 days"},
+        Refusal{"a_date_option_in_another_order", "type,price,spot,strike,rate\n",
+                {"--expiry", "15/01/2027", "--as-of", "12/29/2026", "--date-order", "mdy"},
+                "--expiry \"15/01/2027\" is not a date: there is no month 15"},
+        Refusal{"a_date_option_in_no_order", "type,price,spot,strike,rate\n",
+                {"--expiry", "01/15/2027", "--as-of", "2026-12-29"},
+                "--expiry \"01/15/2027\" has the day and the month in digits before the year, whose order differs "
+                "from country to country; write it year first: 2027-01-15, or give --date-order mdy or dmy"},
+        Refusal{"an_unknown_date_order", "type,price,spot,strike,rate,days\n", {"--date-order", "ymd"},
+                "--date-order \"ymd\" is not mdy (month/day/year, 01/15/2027) or dmy (day/month/year, "
+                "15/01/2027)"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 }  // namespace

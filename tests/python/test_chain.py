@@ -2,6 +2,7 @@
 tavrix-chain for the same table, byte for byte once written, whatever the
 frame's dtypes and index, and never an exception for a bad row."""
 
+import datetime
 import os
 import subprocess
 import threading
@@ -152,6 +153,35 @@ def test_dates_symbols_and_a_column_of_the_same_name_as_an_added_one():
     assert expiry.iloc[0, -3] == DEFAULT_IV
 
 
+def test_day_and_month_in_digits_are_read_in_the_order_given_and_refused_without_one(tmp_path):
+    iso = pd.read_csv(__import__("io").StringIO(generated_chain(count=600)), dtype=str, keep_default_na=False)
+    expiry = pd.to_datetime(iso["Expiration"])
+    us = iso.assign(Expiration=expiry.dt.strftime("%m/%d/%Y"))
+    path = tmp_path / "us.csv"
+    us.to_csv(path, index=False)
+    mapping = {"type": "Call/Put", "expiry": "Expiration"}
+    # tavrix-chain's bytes, and the days the dates give written year first.
+    status, want, _ = tavrix_chain(path, "--column", "type=Call/Put", "--column", "expiry=Expiration",
+                                   "--date-order", "mdy", "--as-of", "01/15/2027", "--spot", "263.95", "--rate", "0.34")
+    assert status == 0
+    read = tavrix.chain(us, columns=mapping, date_order="mdy", as_of="01/15/2027", **SHARED)
+    assert read.to_csv(index=False).encode() == want
+    plain = tavrix.chain(iso, columns=mapping, as_of="2027-01-15", **SHARED)
+    for column in ("iv", "iv_text", "status"):
+        assert list(read[column].astype(str)) == list(plain[column].astype(str))
+    assert (plain["status"] == "ok").sum() > len(plain) // 2
+    european = iso.assign(Expiration=expiry.dt.strftime("%d.%m.%Y"))
+    read = tavrix.chain(european, columns=mapping, date_order="dmy", as_of=datetime.date(2027, 1, 15), **SHARED)
+    assert list(read["status"]) == list(plain["status"])
+    # Without an order, every row is refused and says how to give one.
+    refused = tavrix.chain(us, columns=mapping, as_of="2027-01-15", **SHARED)["status"]
+    assert refused.str.startswith('error: expiry "').all()
+    assert refused.str.endswith(", or give --date-order mdy or dmy").all()
+    with pytest.raises(ValueError, match=r'date_order must be "mdy" \(month/day/year\) or "dmy" \(day/month/year\), '
+                                         r"not 'ymd'"):
+        tavrix.chain(us, columns=mapping, date_order="ymd", as_of="2027-01-15", **SHARED)
+
+
 def test_an_empty_frame_gives_the_added_columns_and_no_rows():
     frame = pd.DataFrame({name: pd.Series([], dtype=object) for name in ("type", "bid", "ask", "spot", "strike",
                                                                           "rate", "days")})
@@ -194,6 +224,7 @@ def test_frame_faults_raise_value_error_with_tavrix_chains_message(tmp_path, fra
     (dict(as_of=True), "as_of must be a number or text"),
     (dict(columns=["type=kind"]), "columns must be a dict"),
     (dict(quote=5), "quote must be text or a list of text"),
+    (dict(date_order=1), "date_order must be text"),
 ])
 def test_arguments_of_the_wrong_type_raise_type_error(arguments, error):
     with pytest.raises(TypeError, match=error):
