@@ -42,11 +42,13 @@ import tavrix
 # and how its text is read.
 VALUES = {"spot": ("spot", float), "rate": ("rate", float), "dividend": ("dividend", float),
           "days": ("days", float), "price": ("price", float), "strike": ("strike", float),
-          "type": ("type", str), "expiry": ("expiry", str), "as-of": ("as_of", str), "quote": ("quote", str)}
+          "type": ("type", str), "expiry": ("expiry", str), "as-of": ("as_of", str),
+          "date-order": ("date_order", str), "quote": ("quote", str)}
 
 
 def arguments(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+                                     epilog=__doc__[__doc__.index("For example"):],
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     where = parser.add_mutually_exclusive_group()
     where.add_argument("--scheduler", metavar="ADDRESS", help="the Dask scheduler, as tcp://host:8786")
