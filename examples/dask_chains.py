@@ -112,4 +112,10 @@ def main(argv=None):
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except (OSError, ValueError, TypeError) as error:
+        # A missing file or column, or a bad option: said in one line, as
+        # tavrix-chain says it, with its exit status.
+        print(f"dask_chains.py: {error}", file=sys.stderr)
+        sys.exit(2)
