@@ -43,12 +43,4 @@ VolatilityFreeTerms VolatilityFreeTermsOf(double strike, double spot, double day
                                           double dividendPercent = 0.0);
 void PriceOptions(OptionValues& values, const VolatilityFreeTerms& option, double volatilityPercent);
 
-// The earlier names, until their callers move to the ones above.
-using PricingInvariants [[deprecated("use VolatilityFreeTerms")]] = VolatilityFreeTerms;
-[[deprecated("use VolatilityFreeTermsOf")]] inline VolatilityFreeTerms PrepareOptions(double strike, double spot,
-                                                                                      double days, double ratePercent)
-{
-    return VolatilityFreeTermsOf(strike, spot, days, ratePercent);
-}
-
 }  // namespace tavrix
