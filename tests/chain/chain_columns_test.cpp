@@ -17,12 +17,7 @@ namespace {
 
 using test::kDefaultsOut;
 using test::RunOn;
-
-std::string Shortest(double value)
-{
-    char text[64];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
+using test::Shortest;
 
 // What tavrix-chain adds for a solved quote: the search's result, its
 // text and the status.

@@ -23,13 +23,8 @@ namespace tavrix::chain {
 namespace {
 
 using test::RunOn;
+using test::Shortest;
 using test::StringInput;
-
-std::string Shortest(double value)
-{
-    char text[64];
-    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
 
 std::vector<CsvRecord> OutputRows(const std::string& output)
 {

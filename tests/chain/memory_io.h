@@ -4,6 +4,7 @@
 // the rows most cases start from.
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -78,6 +79,14 @@ inline ProgramResult RunOn(const std::string& input, std::vector<std::string> ar
         argv.push_back(a.c_str());
     const int status = chain::RunProgram(static_cast<int>(argv.size()), argv.data(), io);
     return {status, io.Written(), io.error};
+}
+
+// The shortest text that reads back to the same double, as the iv column
+// writes it.
+inline std::string Shortest(double value)
+{
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 }  // namespace tavrix::test

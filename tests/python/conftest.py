@@ -3,6 +3,8 @@ library's answers for them, and a bit-for-bit comparison of float64 arrays."""
 
 import os
 import subprocess
+import threading
+import time
 
 import numpy as np
 import pytest
@@ -132,3 +134,33 @@ def assert_same_bits(got, want, options=None):
 def options_and_answers(tmp_path_factory):
     options = generated_options()
     return options, cpp_answers(options, tmp_path_factory.mktemp("oracle"))
+
+
+def run_beside_a_busy_thread(call):
+    """Runs call() on a thread of its own while this one counts how often it
+    gets to run, and returns (call's result, its duration, the steps this
+    thread made, the longest pause between two of them). A call that held
+    the interpreter's lock throughout would pause this thread for about its
+    whole duration."""
+    finished = threading.Event()
+    outcome = {}
+
+    def work():
+        begin = time.perf_counter()
+        outcome["result"] = call()
+        outcome["duration"] = time.perf_counter() - begin
+        finished.set()
+
+    steps, longest, last = 0, 0.0, time.perf_counter()
+    worker = threading.Thread(target=work)
+    worker.start()
+    while True:
+        done = finished.is_set()
+        now = time.perf_counter()
+        longest = max(longest, now - last)
+        last = now
+        if done:
+            break
+        steps += 1
+    worker.join()
+    return outcome["result"], outcome["duration"], steps, longest

@@ -5,15 +5,13 @@ frame's dtypes and index, and never an exception for a bad row."""
 import datetime
 import os
 import subprocess
-import threading
-import time
 
 import numpy as np
 import pandas as pd
 import pytest
 
 import tavrix
-from conftest import assert_same_bits
+from conftest import assert_same_bits, run_beside_a_busy_thread
 
 SHARED = dict(spot=263.95, rate=0.34)
 DEFAULT_IV = 39.97917175292969
@@ -237,30 +235,11 @@ def test_threads_change_nothing_and_other_python_threads_run_meanwhile():
     frame = pd.concat([FRAME] * 300000, ignore_index=True)
     frame["price"] = np.round(np.linspace(13, 40, len(frame)), 2)
     many = tavrix.chain(frame, threads=4, greeks=True)
-    finished = threading.Event()
-    result, duration = [], []
-
-    def solve():
-        begin = time.perf_counter()
-        result.append(tavrix.chain(frame, threads=1, greeks=True))
-        duration.append(time.perf_counter() - begin)
-        finished.set()
-
-    # Held through the rows, the interpreter's lock would stop this loop for
-    # about the call's time; it is held only to hand the columns over and to
-    # make the texts.
-    steps, longest, last = 0, 0.0, time.perf_counter()
-    worker = threading.Thread(target=solve)
-    worker.start()
-    while True:
-        done = finished.is_set()
-        now = time.perf_counter()
-        longest = max(longest, now - last)
-        last = now
-        if done:
-            break
-        steps += 1
-    worker.join()
-    pd.testing.assert_frame_equal(result[0], many)
-    assert duration[0] > 0.1, "the call must be long enough to show a pause"
-    assert steps > 1000 and longest < duration[0] / 3, (steps, longest, duration[0])
+    # Held through the rows, the interpreter's lock would stop this thread
+    # for about the call's time; it is held only to hand the columns over and
+    # to make the texts.
+    result, duration, steps, longest = run_beside_a_busy_thread(
+        lambda: tavrix.chain(frame, threads=1, greeks=True))
+    pd.testing.assert_frame_equal(result, many)
+    assert duration > 0.1, "the call must be long enough to show a pause"
+    assert steps > 1000 and longest < duration / 3, (steps, longest, duration)

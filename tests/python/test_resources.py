@@ -3,13 +3,13 @@ threads run meanwhile, and many calls leave the process's memory where it
 was."""
 
 import os
-import threading
 import time
 
 import numpy as np
 import pytest
 
 import tavrix
+from conftest import run_beside_a_busy_thread
 
 
 def _options(count, seed=3):
@@ -21,31 +21,12 @@ def _options(count, seed=3):
 
 def test_other_python_threads_run_during_a_long_call():
     inputs = _options(1_500_000)
-    finished = threading.Event()
-    duration = []
-
-    def solve():
-        begin = time.perf_counter()
-        tavrix.implied_volatility(*inputs, threads=1)
-        duration.append(time.perf_counter() - begin)
-        finished.set()
-
-    # Held through the search, the interpreter's lock would stop this loop
+    # Held through the search, the interpreter's lock would stop this thread
     # for the whole of it: the longest pause would be about the call's time.
-    steps, longest, last = 0, 0.0, time.perf_counter()
-    worker = threading.Thread(target=solve)
-    worker.start()
-    while True:
-        done = finished.is_set()
-        now = time.perf_counter()
-        longest = max(longest, now - last)
-        last = now
-        if done:
-            break
-        steps += 1
-    worker.join()
-    assert duration[0] > 0.1, "the call must be long enough to show a pause"
-    assert steps > 1000 and longest < duration[0] / 4, (steps, longest, duration[0])
+    _, duration, steps, longest = run_beside_a_busy_thread(
+        lambda: tavrix.implied_volatility(*inputs, threads=1))
+    assert duration > 0.1, "the call must be long enough to show a pause"
+    assert steps > 1000 and longest < duration / 4, (steps, longest, duration)
 
 
 def _resident_bytes():
