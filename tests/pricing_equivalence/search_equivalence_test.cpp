@@ -1,9 +1,10 @@
 // The search works out the volatility-free terms of a pricing once instead of
 // at every step, and the next step's d1 and d2 ahead. That is only allowed
 // because it changes no result by a single bit; these tests hold it to that
-// over a million generated inputs, ties with a model price and degenerate
-// inputs among them, and more with a dividend yield; the pricing itself to
-// the formula; and a zero dividend to changing nothing at all.
+// over a million generated inputs (a sixteenth as many in the sanitizer
+// build), ties with a model price and degenerate inputs among them, and more
+// with a dividend yield; the pricing itself to the formula; and a zero
+// dividend to changing nothing at all.
 
 #include <cmath>
 #include <sstream>
@@ -22,8 +23,8 @@ namespace {
 using namespace tavrix::test;
 using tavrix::OptionValues;
 
-constexpr int kInputs = 1'000'000;
-constexpr int kInputsWithDividends = 250'000;
+constexpr int kInputs = 1'000'000 / TAVRIX_SWEEP_DIVISOR;
+constexpr int kInputsWithDividends = 250'000 / TAVRIX_SWEEP_DIVISOR;
 
 struct InputSet {
     const char* name;

@@ -136,6 +136,11 @@ def options_and_answers(tmp_path_factory):
     return options, cpp_answers(options, tmp_path_factory.mktemp("oracle"))
 
 
+# The sanitizer build runs the module's C++ about ten times slower: a tenth
+# of the rows still makes a call long enough to show a held lock.
+LONG_CALL_ROWS_DIVISOR = 10 if os.environ.get("TAVRIX_SANITIZED") else 1
+
+
 def run_beside_a_busy_thread(call):
     """Runs call() on a thread of its own while this one counts how often it
     gets to run, and returns (call's result, its duration, the steps this

@@ -11,7 +11,7 @@ import pandas as pd
 import pytest
 
 import tavrix
-from conftest import assert_same_bits, run_beside_a_busy_thread
+from conftest import LONG_CALL_ROWS_DIVISOR, assert_same_bits, run_beside_a_busy_thread
 
 SHARED = dict(spot=263.95, rate=0.34)
 DEFAULT_IV = 39.97917175292969
@@ -232,7 +232,7 @@ def test_arguments_of_the_wrong_type_raise_type_error(arguments, error):
 
 
 def test_threads_change_nothing_and_other_python_threads_run_meanwhile():
-    frame = pd.concat([FRAME] * 300000, ignore_index=True)
+    frame = pd.concat([FRAME] * (300000 // LONG_CALL_ROWS_DIVISOR), ignore_index=True)
     frame["price"] = np.round(np.linspace(13, 40, len(frame)), 2)
     many = tavrix.chain(frame, threads=4, greeks=True)
     # Held through the rows, the interpreter's lock would stop this thread

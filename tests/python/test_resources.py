@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 import tavrix
-from conftest import run_beside_a_busy_thread
+from conftest import LONG_CALL_ROWS_DIVISOR, run_beside_a_busy_thread
 
 
 def _options(count, seed=3):
@@ -20,7 +20,7 @@ def _options(count, seed=3):
 
 
 def test_other_python_threads_run_during_a_long_call():
-    inputs = _options(1_500_000)
+    inputs = _options(1_500_000 // LONG_CALL_ROWS_DIVISOR)
     # Held through the search, the interpreter's lock would stop this thread
     # for the whole of it: the longest pause would be about the call's time.
     _, duration, steps, longest = run_beside_a_busy_thread(
