@@ -10,7 +10,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../tools/common.sh"
 
-install_missing "$TAVRIX_ROOT/tools/packages-build.txt" "$TAVRIX_ROOT/tools/packages-test.txt"
+install_missing "$TAVRIX_ROOT/tools/packages-build.txt" --without-recommends "$TAVRIX_ROOT/tools/packages-test.txt"
 runs="${1:-5}"
 build="${TAVRIX_BENCH_BUILD:-$TAVRIX_ROOT/build-bench}"
 cmake -S "$TAVRIX_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAVRIX_BENCH=ON >/dev/null

@@ -31,21 +31,44 @@ run_logged() {
     fi
 }
 
-# Installs the packages named in the given lists that are not installed yet.
+# Installs the packages named in the given lists that are not installed yet:
+#
+#   install_missing LIST... [--without-recommends LIST...]
+#
+# Those of the lists before --without-recommends come with what Debian
+# recommends beside them, as a desktop user's install would (Qt's GTK theme,
+# say); those after, with only what they depend on: the test tools'
+# recommendations (wine's sound, printing and media libraries, pandas'
+# spreadsheet readers) are some two hundred packages no test uses, and what a
+# test does use is named in its list.
 install_missing() {
-    local missing=() pkg log
-    while read -r pkg; do
-        [ -n "$pkg" ] || continue
-        if ! dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null | grep -qx installed; then
-            missing+=("$pkg")
+    local with=() without=() pkg log bare=0 list
+    for list in "$@"; do
+        if [ "$list" = --without-recommends ]; then
+            bare=1
+            continue
         fi
-    done < <(grep -hv '^\s*#' "$@" | tr -s ' \t' '\n')
-    if [ "${#missing[@]}" -gt 0 ]; then
+        while read -r pkg; do
+            [ -n "$pkg" ] || continue
+            if ! dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null | grep -qx installed; then
+                if [ "$bare" -eq 1 ]; then without+=("$pkg"); else with+=("$pkg"); fi
+            fi
+        done < <(grep -v '^\s*#' "$list" | tr -s ' \t' '\n')
+    done
+    if [ "$((${#with[@]} + ${#without[@]}))" -gt 0 ]; then
         log="$(mktemp "${TMPDIR:-/tmp}/tavrix-install.XXXXXX")"
-        echo "Installing with apt-get, with what they need: ${missing[*]}"
+        echo "Installing with apt-get, with what they need: ${with[*]} ${without[*]}"
         echo "(a few minutes on a fresh machine; log: $log)"
-        run_logged "$log" as_root sh -c \
-            'apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y "$@"' sh "${missing[@]}"
+        # One update, then at most two installs; "--" parts the two groups.
+        run_logged "$log" as_root sh -c '
+            apt-get update || exit
+            with=""
+            while [ "$1" != -- ]; do with="$with $1"; shift; done
+            shift
+            export DEBIAN_FRONTEND=noninteractive
+            if [ -n "$with" ]; then apt-get install -y $with || exit; fi
+            if [ "$#" -gt 0 ]; then apt-get install -y --no-install-recommends "$@" || exit; fi
+        ' sh "${with[@]}" -- "${without[@]}"
         rm -f "$log"
     fi
 }

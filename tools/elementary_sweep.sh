@@ -6,7 +6,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_missing "$TAVRIX_ROOT/tools/packages-build.txt" "$TAVRIX_ROOT/tools/packages-test.txt"
+install_missing "$TAVRIX_ROOT/tools/packages-build.txt" --without-recommends "$TAVRIX_ROOT/tools/packages-test.txt"
 build="$TAVRIX_ROOT/build-sweep"
 cmake -S "$TAVRIX_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAVRIX_GUI=OFF -DTAVRIX_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$JOBS" --target elementary_sweep >/dev/null

@@ -12,7 +12,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$TAVRIX_ROOT"
 
-install_missing tools/packages-build.txt tools/packages-test.txt
+install_missing tools/packages-build.txt --without-recommends tools/packages-test.txt
 only="${TAVRIX_SCREENSHOT_ONLY:-}"
 linux_exe="${1:-}"
 windows_exe="${2:-}"

@@ -8,7 +8,10 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$TAVRIX_ROOT"
 
-install_missing tools/packages-build.txt tools/packages-test.txt
+# Each step says how long the run has taken so far, to see which one grew.
+stage() { echo "== $1 (at ${SECONDS} s)"; }
+
+install_missing tools/packages-build.txt --without-recommends tools/packages-test.txt
 
 # The number tests run under a German locale to prove it changes nothing.
 if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
@@ -16,7 +19,7 @@ if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
     as_root locale-gen
 fi
 
-echo "== Fuzzing the number reader and the CSV reader"
+stage "Fuzzing the number reader and the CSV reader"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTAVRIX_GUI=OFF -DTAVRIX_BENCH=OFF -DTAVRIX_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j"$JOBS" --target number_reader_fuzzer csv_reader_fuzzer
@@ -30,7 +33,7 @@ mkdir "$fuzz_work/number" "$fuzz_work/csv"
     -timeout=5 -print_final_stats=1 -dict=fuzz/csv_reader.dict -artifact_prefix="$fuzz_work/" \
     "$fuzz_work/csv" fuzz/corpus/csv_reader
 
-echo "== Sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer)"
+stage "Sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON -DTAVRIX_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$JOBS"
 ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1" \
@@ -38,12 +41,13 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 LSAN_OPTIONS="suppressions=$TAVRIX_ROOT/tools/lsan.supp:print_suppressions=0" \
     ctest --test-dir build-asan --output-on-failure -j"$JOBS" -LE 'no-sanitizer'
 
-echo "== Every test"
+stage "Every test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS"
 
-echo "== Windows (cross-built with mingw-w64, tests under wine)"
+stage "Windows (cross-built with mingw-w64, tests under wine)"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$JOBS"
 ctest --preset windows -j"$JOBS"
+stage "All passed"

@@ -17,7 +17,7 @@ runs="${1:-21}"
 settle="${SETTLE_MS:-500}"
 build="${TAVRIX_BENCH_BUILD:-$TAVRIX_ROOT/build-bench}"
 
-install_missing "$TAVRIX_ROOT/tools/packages-build.txt" "$TAVRIX_ROOT/tools/packages-test.txt"
+install_missing "$TAVRIX_ROOT/tools/packages-build.txt" --without-recommends "$TAVRIX_ROOT/tools/packages-test.txt"
 cmake -S "$TAVRIX_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAVRIX_BENCH=ON >/dev/null
 cmake --build "$build" -j"$JOBS" --target Tavrix minimal_dialog bare_xlib map_timer >/dev/null
 

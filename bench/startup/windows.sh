@@ -22,7 +22,7 @@ settle="${SETTLE_MS:-500}"
 linux_build="${TAVRIX_BENCH_BUILD:-$TAVRIX_ROOT/build-bench}"
 windows_build="$TAVRIX_ROOT/build-windows"
 
-install_missing "$TAVRIX_ROOT/tools/packages-build.txt" "$TAVRIX_ROOT/tools/packages-test.txt"
+install_missing "$TAVRIX_ROOT/tools/packages-build.txt" --without-recommends "$TAVRIX_ROOT/tools/packages-test.txt"
 cmake -S "$TAVRIX_ROOT" -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DTAVRIX_BENCH=ON >/dev/null
 cmake --build "$linux_build" -j"$JOBS" --target map_timer >/dev/null
 (cd "$TAVRIX_ROOT" && cmake --preset windows >/dev/null)
