@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "pricing/black_scholes.h"
 #include "pricing/greeks.h"
+#include "tests/pricing/greeks_cases.h"
 
 namespace {
 
@@ -29,13 +29,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kSlopeError = 2.6e-6;
 constexpr double kCurvatureError = 5.9e-5;
 
-struct Option {
-    const char* name;
-    bool put;
-    double strike, spot, days, volatility, rate, dividend;
-};
-
-std::ostream& operator<<(std::ostream& os, const Option& o) { return os << o.name; }
+using Option = tavrix::test::GreeksCase;
 
 double Price(const Option& o)
 {
@@ -95,15 +89,7 @@ TEST_P(AgainstCentralDifferences, every_greek_is_the_pricer_s_own_derivative_in_
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, AgainstCentralDifferences,
-    testing::Values(Option{"call_at_the_money", false, 100, 100, 182, 30, 2, 0},
-                    Option{"put_at_the_money", true, 100, 100, 182, 30, 2, 0},
-                    Option{"call_in_the_money_with_a_dividend", false, 90, 100, 365, 20, 4, 3},
-                    Option{"put_out_of_the_money_with_a_dividend", true, 90, 100, 365, 20, 4, 3},
-                    Option{"call_out_of_the_money_short", false, 110, 100, 30, 45, 1, 0},
-                    Option{"put_in_the_money_long", true, 125, 100, 730, 25, 6, 1.5},
-                    Option{"call_the_calculator_s_default", false, 250, 263.95, 17, 39.98, 0.34, 0},
-                    Option{"put_high_volatility", true, 100, 100, 91, 150, 3, 0}),
+    Table, AgainstCentralDifferences, testing::ValuesIn(tavrix::test::kGreeksCases),
     [](const testing::TestParamInfo<Option>& info) { return std::string(info.param.name); });
 
 // A call held long loses value as time passes and gains with volatility; a

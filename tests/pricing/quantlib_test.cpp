@@ -16,8 +16,9 @@
 // Each gets 1e-10 of its value more for rounding.
 
 #include <cmath>
-#include <ostream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <ql/exercise.hpp>
@@ -33,21 +34,14 @@
 
 #include "pricing/black_scholes.h"
 #include "pricing/greeks.h"
+#include "tests/pricing/greeks_cases.h"
 
 namespace {
 
 constexpr double kNormalError = 7.5e-8;
 constexpr double kRounding = 1e-10;
 
-struct Option {
-    const char* name;
-    bool put;
-    double strike, spot;
-    int days;
-    double volatility, rate, dividend;  // percent a year
-};
-
-std::ostream& operator<<(std::ostream& os, const Option& o) { return os << o.name; }
+using Option = tavrix::test::GreeksCase;
 
 struct Values {
     double price, delta, gamma, vega, theta, rho;  // in the pricer's units
@@ -68,7 +62,7 @@ Values FromQuantLib(const Option& o)
     const auto process = ext::make_shared<BlackScholesMertonProcess>(spot, dividend, rate, volatility);
     const QuantLib::Option::Type type = o.put ? QuantLib::Option::Put : QuantLib::Option::Call;
     EuropeanOption option(ext::make_shared<PlainVanillaPayoff>(type, o.strike),
-                          ext::make_shared<EuropeanExercise>(today + o.days));
+                          ext::make_shared<EuropeanExercise>(today + static_cast<QuantLib::Integer>(o.days)));
     option.setPricingEngine(ext::make_shared<AnalyticEuropeanEngine>(process));
     // QuantLib's vega and rho are per unit of volatility and of rate.
     return {option.NPV(), option.delta(), option.gamma(), option.vega() / 100, option.thetaPerDay(),
@@ -87,7 +81,7 @@ TEST_P(AgainstQuantLib, price_and_greeks_agree_to_the_normal_approximation_s_acc
     tavrix::OptionValues v;
     tavrix::PriceOptions(v, o.strike, o.spot, o.days, o.volatility, o.rate, o.dividend);
     const tavrix::OptionGreeks g =
-        tavrix::GreeksOf({o.strike, o.spot, static_cast<double>(o.days), 0, o.rate, o.put, o.dividend}, o.volatility);
+        tavrix::GreeksOf({o.strike, o.spot, o.days, 0, o.rate, o.put, o.dividend}, o.volatility);
     const auto slack = [](double approximation, double value) { return approximation + kRounding * std::fabs(value); };
 
     EXPECT_NEAR(want.price, o.put ? v.put : v.call, slack(kNormalError * (a + b), want.price));
@@ -98,21 +92,22 @@ TEST_P(AgainstQuantLib, price_and_greeks_agree_to_the_normal_approximation_s_acc
     EXPECT_NEAR(want.rho, g.rho, slack(kNormalError * t * b / 100, want.rho));
 }
 
+// The options of the central-difference test, and more where QuantLib's
+// exact normal shows most: long and one-day expiries, high dividends, index
+// levels.
+std::vector<Option> Cases()
+{
+    std::vector<Option> cases(std::begin(tavrix::test::kGreeksCases), std::end(tavrix::test::kGreeksCases));
+    cases.insert(cases.end(), {{"call_ten_years_high_dividend", false, 50, 100, 3650, 35, 5, 8},
+                               {"put_one_day_high_dividend", true, 100, 100, 1, 60, 0, 10},
+                               {"call_on_an_index", false, 2400, 2500, 60, 18, 3, 1.8},
+                               {"put_on_an_index", true, 2500, 2400, 120, 22, 4.5, 2},
+                               {"call_dividend_above_the_rate", false, 100, 95, 270, 28, 1, 6}});
+    return cases;
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Table, AgainstQuantLib,
-    testing::Values(Option{"call_at_the_money", false, 100, 100, 182, 30, 2, 0},
-                    Option{"put_at_the_money", true, 100, 100, 182, 30, 2, 0},
-                    Option{"call_in_the_money_with_a_dividend", false, 90, 100, 365, 20, 4, 3},
-                    Option{"put_out_of_the_money_with_a_dividend", true, 90, 100, 365, 20, 4, 3},
-                    Option{"call_out_of_the_money_short", false, 110, 100, 30, 45, 1, 0},
-                    Option{"put_in_the_money_long", true, 125, 100, 730, 25, 6, 1.5},
-                    Option{"call_the_calculator_s_default", false, 250, 263.95, 17, 39.98, 0.34, 0},
-                    Option{"put_high_volatility", true, 100, 100, 91, 150, 3, 0},
-                    Option{"call_ten_years_high_dividend", false, 50, 100, 3650, 35, 5, 8},
-                    Option{"put_one_day_high_dividend", true, 100, 100, 1, 60, 0, 10},
-                    Option{"call_on_an_index", false, 2400, 2500, 60, 18, 3, 1.8},
-                    Option{"put_on_an_index", true, 2500, 2400, 120, 22, 4.5, 2},
-                    Option{"call_dividend_above_the_rate", false, 100, 95, 270, 28, 1, 6}),
+    Table, AgainstQuantLib, testing::ValuesIn(Cases()),
     [](const testing::TestParamInfo<Option>& info) { return std::string(info.param.name); });
 
 }  // namespace
