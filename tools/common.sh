@@ -39,7 +39,7 @@ run_logged() {
 # recommends beside them, as a desktop user's install would (Qt's GTK theme,
 # say); those after, with only what they depend on: the test tools'
 # recommendations (wine's sound, printing and media libraries, pandas'
-# spreadsheet readers) are some two hundred packages no test uses, and what a
+# spreadsheet readers) are nearly two hundred packages no test uses; what a
 # test does use is named in its list.
 install_missing() {
     local with=() without=() pkg log bare=0 list
