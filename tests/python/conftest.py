@@ -136,8 +136,9 @@ def options_and_answers(tmp_path_factory):
     return options, cpp_answers(options, tmp_path_factory.mktemp("oracle"))
 
 
-# The sanitizer build runs the module's C++ about ten times slower: a tenth
-# of the rows still makes a call long enough to show a held lock.
+# The sanitizer build runs the module's C++ some fifteen to twenty times
+# slower: a tenth of the rows still makes a call long enough to show a held
+# lock (0.4 s and more here, against the tests' 0.1 s at the least).
 LONG_CALL_ROWS_DIVISOR = 10 if os.environ.get("TAVRIX_SANITIZED") else 1
 
 
