@@ -11,7 +11,9 @@ namespace tavrix::test {
 struct GreeksCase {
     const char* name;
     bool put;
-    double strike, spot, days, volatility, rate, dividend;  // days whole; the rest in percent a year
+    double strike, spot;
+    double days;                        // calendar days, whole for QuantLib's dates
+    double volatility, rate, dividend;  // percent a year
 };
 
 inline std::ostream& operator<<(std::ostream& os, const GreeksCase& c) { return os << c.name; }
