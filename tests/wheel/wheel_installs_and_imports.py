@@ -21,9 +21,9 @@ checkout = scratch / "source"
 
 
 def copy_ignoring(folder, names):
-    # What a fresh clone lacks: git's own folder, CMake and setuptools build
-    # folders at the top, caches anywhere.
-    skip = {"__pycache__", ".git"}
+    # What a fresh clone lacks: git's own folder, npm's packages and caches
+    # anywhere, the CMake and setuptools build folders at the top.
+    skip = {"__pycache__", ".git", "node_modules"}
     if Path(folder) == source:
         skip |= {name for name in names if name.startswith("build")}
     return skip & set(names)
