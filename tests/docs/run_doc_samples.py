@@ -30,6 +30,7 @@ Usage: run_doc_samples.py PAGE SCRATCH [--path DIR] [--source DIR] [--cpp PROGRA
 """
 
 import argparse
+import difflib
 import doctest
 import os
 import re
@@ -49,7 +50,7 @@ class Block:
     line: int  # of the opening fence, counted from 1
     language: str
     text: str
-    markers: list = field(default_factory=list)  # (line, marker text), in page order
+    markers: list = field(default_factory=list)  # the Markers above it, in page order
 
 
 @dataclass
@@ -108,7 +109,6 @@ class Failures:
 
 
 def show_difference(expected, actual):
-    import difflib
     return "".join(difflib.unified_diff(expected.splitlines(True), actual.splitlines(True),
                                         "shown", "actual", n=1))
 
@@ -203,6 +203,8 @@ def main():
                 if run is None or run[1] is None:
                     fail(item.line, f"a marker with no block below it: {item.text}")
                     continue
+                if last_run:
+                    last_run.outcome(scratch, environment, fail)
                 last_run = Run(item.line, run[1], run[0])
                 last_run.outcome(scratch, environment, fail)
                 ran += 1
@@ -236,6 +238,8 @@ def main():
                 elif parse_run(text) and parse_run(text)[1] is None:
                     if block.language != "sh":
                         fail(block.line, "only sh blocks run as commands")
+                    if last_run:
+                        last_run.outcome(scratch, environment, fail)
                     last_run = Run(block.line, block.text, parse_run(text)[0])
                     ran += 1
                     handled = True
@@ -290,6 +294,9 @@ def main():
             elif block.language in SAMPLE_LANGUAGES:
                 fail(block.line, f"a {block.language} sample that neither runs nor says why not "
                                  "(<!-- sample: run --> or <!-- sample: not run: REASON -->)")
+        # A command whose output the page does not show must still succeed.
+        if last_run:
+            last_run.outcome(scratch, environment, fail)
     finally:
         os.chdir(here)
     if fail.count:
