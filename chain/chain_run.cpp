@@ -154,6 +154,11 @@ int RunChain(const ChainOptions& options, ProgramIo& io)
             throw Stop{inputName + ": no header row; the first row must name the columns"};
         if (header->skipped)
             throw Stop{Where(inputName, header->line) + SkippedRowReason(*header->skipped, "the header row")};
+        // A header whose quote is never closed has taken every row after it
+        // as its own: there is nothing left to compute, however short the
+        // file.
+        if (header->quoteLeftOpen)
+            throw Stop{Where(inputName, header->line) + QuoteLeftOpenReason()};
         const std::vector<std::string_view> names(header->names.begin(), header->names.end());
         ChainLayout layout;
         try {

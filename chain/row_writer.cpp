@@ -47,13 +47,7 @@ std::string ErrorText(std::string_view reason) { return "error: " + std::string(
 
 void AppendHeader(std::string& out, const Header& header, const ChainLayout& layout)
 {
-    if (header.quoteLeftOpen) {
-        const std::vector<std::string_view> fields(header.names.begin(), header.names.end());
-        AppendRow(out, fields, layout.delimiter);
-        out.pop_back();
-    } else {
-        out += header.text;
-    }
+    out += header.text;
     for (const std::string& added : AddedColumns(layout)) {
         out += layout.delimiter;
         out += added;

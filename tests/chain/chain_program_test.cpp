@@ -100,6 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"header_too_long", "type," + std::string(1 << 20, 'x') + "\n", {},
                  "tavrix-chain: <stdin>:1: the header row runs on for 1.0 MiB (1048582 bytes), more than the 1 MiB "
                  "a row may have\n"},
+        // However short the file: the rows after the header are inside its
+        // quote, as they are in a file too long for the row to be held.
+        StopCase{"header_quote_left_open", "type,price,spot,strike,rate,days,\"note\n" + kDefaults, {"--strict"},
+                 "tavrix-chain: <stdin>:1: a quoted field is not closed before the end of the input\n"},
+        StopCase{"header_quote_left_open_after_blank_lines", "\n\n\"type,price\n" + kDefaults + kDefaults, {},
+                 "tavrix-chain: <stdin>:3: a quoted field is not closed before the end of the input\n"},
         StopCase{"option_and_column", kHeader + kDefaults, {"--spot", "100"},
                  "tavrix-chain: <stdin>:1: spot is both a column and --spot; give one of them\n"},
         StopCase{"column_twice", "type,price,spot,strike,rate,days,Spot\n", {},
