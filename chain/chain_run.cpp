@@ -14,6 +14,7 @@
 #include "chain/pipeline.h"
 #include "chain/progress.h"
 #include "chain/row_writer.h"
+#include "chain/thread_count.h"
 
 namespace tavrix::chain {
 
@@ -105,14 +106,13 @@ unsigned ThreadsToUse(const ChainOptions& options, ProgramIo& io)
     const unsigned cores = DefaultThreadCount();
     if (options.threads == 0)
         return cores;
-    if (options.threads <= cores)
-        return options.threads;
-    if (!options.quiet) {
-        io.WriteError(std::string(kProgram) + "--threads " + std::to_string(options.threads) + ": there are " +
-                      std::to_string(cores) + (cores == 1 ? " core" : " cores") + "; using " +
-                      std::to_string(cores) + "\n");
+    const unsigned threads = CappedThreadCount(options.threads, cores);
+    if (threads < options.threads && !options.quiet) {
+        const std::string asked = options.threadsText.empty() ? std::to_string(options.threads) : options.threadsText;
+        io.WriteError(std::string(kProgram) + "--threads " + asked + ": there are " + std::to_string(cores) +
+                      (cores == 1 ? " core" : " cores") + "; using " + std::to_string(threads) + "\n");
     }
-    return cores;
+    return threads;
 }
 
 }  // namespace

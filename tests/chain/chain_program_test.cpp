@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "memory_io.h"
@@ -288,6 +289,24 @@ TEST(ChainProgram, header_only_gives_header_only_and_help_and_version_go_to_stan
     const test::ProgramResult unknown = RunOn("", {"--frobnicate"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.error.find("frobnicate"), std::string::npos);
+}
+
+// The option parser's complaints read like the program's others: one line,
+// its name first, and where to look.
+TEST(ChainProgram, option_mistakes_are_one_line_that_points_to_the_help)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--frobnicate"}, "the following argument was not expected: --frobnicate"},
+        {{"a.csv", "b.csv"}, "the following argument was not expected: b.csv"},
+        {{"--spot"}, "--spot: 1 required NUMBER missing"},
+        {{"-o"}, "--output: 1 required FILE missing"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const test::ProgramResult run = RunOn(kHeader + kDefaults, arguments);
+        EXPECT_EQ(run.status, 2) << arguments[0];
+        EXPECT_EQ(run.error, "tavrix-chain: " + message + " (tavrix-chain --help lists the options)\n");
+        EXPECT_EQ(run.output, "");
+    }
 }
 
 // Numbers are read and written the same whatever the user's locale.
