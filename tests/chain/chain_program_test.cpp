@@ -93,6 +93,27 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"utf16", std::string("\xFF\xFEt\0y\0p\0e\0,\0p\0r\0i\0c\0e\0\r\0\n\0"sv), {},
                  "tavrix-chain: <stdin>:1: the input is UTF-16 text (it starts with a UTF-16 byte-order mark); "
                  "tavrix-chain reads UTF-8, which iconv -f UTF-16 -t UTF-8 makes of it\n"},
+        // UTF-32's mark starts as UTF-16's does, and iconv -f UTF-16 would
+        // make nothing readable of it.
+        StopCase{"utf32_little_endian", std::string("\xFF\xFE\0\0t\0\0\0y\0\0\0p\0\0\0e\0\0\0\n\0\0\0"sv), {},
+                 "tavrix-chain: <stdin>:1: the input is UTF-32 text (it starts with a UTF-32 byte-order mark); "
+                 "tavrix-chain reads UTF-8, which iconv -f UTF-32 -t UTF-8 makes of it\n"},
+        StopCase{"utf32_big_endian", std::string("\0\0\xFE\xFF\0\0\0t\0\0\0y\0\0\0p\0\0\0e\0\0\0\n"sv), {},
+                 "tavrix-chain: <stdin>:1: the input is UTF-32 text (it starts with a UTF-32 byte-order mark); "
+                 "tavrix-chain reads UTF-8, which iconv -f UTF-32 -t UTF-8 makes of it\n"},
+        // Without a mark, the zero bytes' places tell the width and the
+        // byte order, which iconv must then be told.
+        StopCase{"utf16_little_endian_without_a_mark", std::string("t\0y\0p\0e\0,\0p\0r\0i\0c\0e\0\r\0\n\0"sv), {},
+                 "tavrix-chain: <stdin>:1: the input is likely UTF-16 text without a byte-order mark (every other "
+                 "byte of the header is 0); tavrix-chain reads UTF-8, which iconv -f UTF-16LE -t UTF-8 makes of it\n"},
+        StopCase{"utf16_big_endian_without_a_mark", std::string("\0t\0y\0p\0\xE9\0,\0p\0r\0i\0c\0e\0\n"sv), {},
+                 "tavrix-chain: <stdin>:1: the input is likely UTF-16 text without a byte-order mark (every other "
+                 "byte of the header is 0); tavrix-chain reads UTF-8, which iconv -f UTF-16BE -t UTF-8 makes of it\n"},
+        StopCase{"utf32_little_endian_without_a_mark",
+                 std::string("t\0\0\0y\0\0\0p\0\0\0e\0\0\0,\0\0\0x\0\0\0\n\0\0\0"sv), {},
+                 "tavrix-chain: <stdin>:1: the input is likely UTF-32 text without a byte-order mark (three of every "
+                 "four bytes of the header are 0); tavrix-chain reads UTF-8, which iconv -f UTF-32LE -t UTF-8 makes "
+                 "of it\n"},
         StopCase{"stray_bytes_and_quotes_in_the_header", std::string("type,pr\0ice,\"sp\"\"ot\",strike,rate,days\n"sv),
                  {},
                  "tavrix-chain: <stdin>:1: no column named price; the header has 6 columns: \"type\", "
@@ -203,7 +224,13 @@ INSTANTIATE_TEST_SUITE_P(
                "the row runs on for 1.0 MiB (1048602 bytes), more than the 1 MiB a row may have"},
 
         BadRow{"text_after_closing_quote", "\"b\"c,call,17.54,263.95,250,0.34,17\n", 4,
-               "a quoted field has text after its closing quote"}),
+               "a quoted field has text after its closing quote"},
+        // Files joined together leave a byte-order mark inside a row, which
+        // would show as nothing.
+        BadRow{"byte_order_mark_inside_a_row_is_shown", "b,\xEF\xBB\xBF" "call,17.54,263.95,250,0.34,17\n", 4,
+               "type \"\\uFEFFcall\" is not call, put, c or p"},
+        BadRow{"no_break_space_is_shown", "b,call,\"17.54\xC2\xA0\",263.95,250,0.34,17\n", 4,
+               "price \"17.54\\u00A0\" is not a number"}),
     [](const ::testing::TestParamInfo<BadRow>& info) { return std::string(info.param.name); });
 
 TEST(ChainProgram, rows_after_a_quoted_line_break_keep_their_physical_line_numbers)
@@ -233,6 +260,24 @@ TEST(ChainProgram, a_quote_left_open_in_a_row_too_long_to_hold_is_still_that_err
     EXPECT_TRUE(run.output.ends_with(kDefaultsOut + "\n,,,,,,,,error: a quoted field is not closed before the end "
                                                      "of the input\n"))
         << run.output;
+}
+
+// A row with a quoting fault goes back with each field as it was typed
+// ("ca"ll, not call), padded or cut to the header's number of fields; only
+// a quote never closed is closed.
+TEST(ChainProgram, rows_with_quoting_faults_come_back_as_they_were_typed)
+{
+    const test::ProgramResult run =
+        RunOn(kHeader + "\"ca\"ll,17.54,263.95,250,0.34,17\n" + "\"c\"\"a\"ll,\"1,7\"x,\"\",250\n" +
+                  "\"ca\"ll,17.54,263.95,250,0.34,17,\"x\"y,z\n" + "a,\"b\"c,\"open,\"\",d\n",
+              {"-q"});
+    EXPECT_EQ(run.status, 0);
+    const std::string failed = ",,,error: a quoted field has text after its closing quote\n";
+    EXPECT_EQ(run.output, "type,price,spot,strike,rate,days,iv,iv_text,status\n"
+                          "\"ca\"ll,17.54,263.95,250,0.34,17" + failed +
+                          "\"c\"\"a\"ll,\"1,7\"x,\"\",250,," + failed +
+                          "\"ca\"ll,17.54,263.95,250,0.34,17" + failed +
+                          "a,\"b\"c,\"open,\"\",d\n\",,," + failed);
 }
 
 TEST(ChainProgram, reads_cr_line_ends_as_rows)
