@@ -90,10 +90,10 @@ permissions) only when the run succeeds; a device or a FIFO is written
 straight into.
 
 Each error row is also reported on standard error as FILE:LINE: why, and
-at the end the number of error rows, unless --quiet. Exit status: 0 when the
-run completed, also with error rows; 1 when --strict stopped at a bad row; 2
-when the run could not be done (a file that cannot be read or written, a
-missing column, a bad option).
+at the end the number of error rows; with --quiet, only the first 10 rows
+and no count. Exit status: 0 when the run completed, also with error rows;
+1 when --strict stopped at a bad row; 2 when the run could not be done (a
+file that cannot be read or written, a missing column, a bad option).
 )";
 
 bool ParseDelimiter(const std::string& text, char& delimiter)
@@ -195,7 +195,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             ->type_name(field == Field::type ? "call|put" : date ? "DATE" : "NUMBER");
     }
     app.add_flag("--strict", options.strict, "stop at the first row with an error, with exit status 1");
-    app.add_flag("-q,--quiet", options.quiet, "no progress line and no count of error rows at the end");
+    app.add_flag("-q,--quiet", options.quiet, "no progress line, no more than 10 error rows reported and no count of them at the end");
     std::string threads;
     app.add_option("-j,--threads", threads, "threads to use, at most one a core; every core by default")
         ->type_name("N");

@@ -4,6 +4,7 @@
 
 #include "chain/chain_run.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,13 +44,34 @@ struct Totals {
     std::uint64_t bad = 0;
 };
 
-// The messages of a block's bad rows whose output starts before `upTo`.
-std::string ReportLines(const SolvedBlock& block, const std::string& inputName, std::size_t upTo)
+// With --quiet, the bad rows told of on standard error: the first few, so
+// that a file whose every row fails still shows why at once, and not a
+// line for each of a million rows, whose status columns say it anyway.
+constexpr std::uint64_t kQuietReports = 10;
+
+// The rows reported so far, and how many may be.
+struct ReportBudget {
+    std::uint64_t left = UINT64_MAX;
+    bool toldOfTheRest = false;
+};
+
+// The messages of a block's bad rows whose output starts before `upTo`,
+// as far as the budget goes, and once it is spent a line that says so.
+std::string ReportLines(const SolvedBlock& block, const std::string& inputName, std::size_t upTo,
+                        ReportBudget& budget)
 {
     std::string lines;
     for (const RowReport& bad : block.reports) {
-        if (bad.outputOffset < upTo)
+        if (bad.outputOffset >= upTo)
+            continue;
+        if (budget.left > 0) {
+            --budget.left;
             lines += Where(inputName, bad.line) + bad.reason + "\n";
+        } else if (!budget.toldOfTheRest) {
+            budget.toldOfTheRest = true;
+            lines += std::string(kProgram) + "more rows could not be read, which --quiet does not report; their "
+                                             "status says why\n";
+        }
     }
     return lines;
 }
@@ -60,6 +82,9 @@ Totals Stream(const ChainOptions& options, unsigned threads, const ChainLayout& 
               RowBlock first, Output& output, ProgramIo& io, const std::string& inputName, Progress* progress)
 {
     Totals totals;
+    ReportBudget budget;
+    if (options.quiet)
+        budget.left = kQuietReports;
     std::optional<RowBlock> pending(std::move(first));
     const auto read = [&](RowBlock& block) {
         if (pending) {
@@ -82,12 +107,12 @@ Totals Stream(const ChainOptions& options, unsigned threads, const ChainLayout& 
         } catch (const ReaderGone& gone) {
             // The rows that went out before the reader left have had their
             // say; the rest are never seen.
-            const std::string lines = ReportLines(block, inputName, gone.written);
+            const std::string lines = ReportLines(block, inputName, gone.written, budget);
             if (!lines.empty())
                 io.WriteError(lines);
             throw;
         }
-        const std::string lines = ReportLines(block, inputName, block.output.size());
+        const std::string lines = ReportLines(block, inputName, block.output.size(), budget);
         if (!lines.empty())
             io.WriteError(lines);
         totals.rows += block.rows;

@@ -305,6 +305,32 @@ TEST(ChainProgram, reads_a_long_number_exactly)
                               ",263.95,250,0.34,17," + kDefaultsOut + "\n");
 }
 
+// A file whose every row fails tells why on its first rows, but --quiet
+// does not give a line to each of them: their status columns say it.
+TEST(ChainProgram, quiet_reports_the_first_ten_bad_rows_and_then_says_there_are_more)
+{
+    std::string input = kHeader;
+    std::string tenLines;
+    for (int row = 0; row < 30; ++row) {
+        input += row == 15 ? kDefaults : "call,x,263.95,250,0.34,17\n";
+        if (row < 10)
+            tenLines += "<stdin>:" + std::to_string(row + 2) + ": price \"x\" is not a number\n";
+    }
+    for (const std::size_t blockSize : {std::size_t{64}, std::size_t{1} << 17}) {
+        const std::string block = std::to_string(blockSize);
+        const test::ProgramResult quiet = RunOn(input, {"-q", "--block-size", block});
+        EXPECT_EQ(quiet.status, 0);
+        EXPECT_EQ(quiet.error, tenLines + "tavrix-chain: more rows could not be read, which --quiet does not report; "
+                                          "their status says why\n");
+        const test::ProgramResult loud = RunOn(input, {"--block-size", block});
+        EXPECT_EQ(loud.output, quiet.output);
+        EXPECT_TRUE(loud.error.starts_with(tenLines + "<stdin>:12: price \"x\" is not a number\n")) << loud.error;
+        EXPECT_TRUE(loud.error.ends_with("<stdin>:31: price \"x\" is not a number\n"
+                                         "tavrix-chain: 29 of 30 rows could not be read; their status says why\n"))
+            << loud.error;
+    }
+}
+
 TEST(ChainProgram, strict_stops_at_the_first_bad_row_with_status_1)
 {
     const test::ProgramResult run =
