@@ -195,7 +195,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             ->type_name(field == Field::type ? "call|put" : date ? "DATE" : "NUMBER");
     }
     app.add_flag("--strict", options.strict, "stop at the first row with an error, with exit status 1");
-    app.add_flag("-q,--quiet", options.quiet, "no progress line, no more than 10 error rows reported and no count of them at the end");
+    app.add_flag("-q,--quiet", options.quiet,
+                 "no progress line, no more than 10 error rows reported and no count of them at the end");
     std::string threads;
     app.add_option("-j,--threads", threads, "threads to use, at most one a core; every core by default")
         ->type_name("N");
