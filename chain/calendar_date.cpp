@@ -152,8 +152,25 @@ DateValue ReadDate(std::string_view text, DateOrder order)
     };
     const auto twoDigitYear = [] { return std::string("has a year of two digits; write the year in full"); };
 
-    if (t.count == 1 && IsNumber(a, 8, 8))
-        return DayOf(a.value / 10000, static_cast<unsigned>(a.value / 100 % 100), static_cast<unsigned>(a.value % 100));
+    if (t.count == 1 && IsNumber(a, 8, 8)) {
+        const auto m = static_cast<unsigned>(a.value / 100 % 100);
+        if (m <= 12)
+            return DayOf(a.value / 10000, m, static_cast<unsigned>(a.value % 100));
+        // The last four digits are no month and day, but may be a year
+        // after the day and the month, as some exports write 15012027: in
+        // the order given, or refused as those with separators are.
+        const int y = a.value % 10000;
+        const auto first = static_cast<unsigned>(a.value / 1000000);
+        const auto second = static_cast<unsigned>(a.value / 10000 % 100);
+        if (order == DateOrder::monthDayYear)
+            return DayOf(y, first, second);
+        if (order == DateOrder::dayMonthYear)
+            return DayOf(y, second, first);
+        if (year_month_day{year{y}, month{first}, day{second}}.ok() ||
+            year_month_day{year{y}, month{second}, day{first}}.ok())
+            return Refused(y, first, second);
+        return DayOf(a.value / 10000, m, static_cast<unsigned>(a.value % 100));
+    }
     if (t.count != 5)
         return std::string(kForms);
     const bool sameSeparators = s1.text == s2.text;

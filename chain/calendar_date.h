@@ -30,9 +30,10 @@ enum class DateOrder : std::uint8_t {
 //  - with the month's English name or its first three letters, in any
 //    case, the day before or after it: 15 Jan 2027, 15-Jan-2027,
 //    Jan 15 2027, January 15, 2027.
-// Day and month both in digits before the year (01/15/2027, 15.01.2027)
-// are read in the order given, and refused when it is unknown: the order
-// differs from country to country. Years of two digits are refused always.
+// Day and month both in digits before the year (01/15/2027, 15.01.2027,
+// and 15012027 where eight digits cannot be year, month and day) are read
+// in the order given, and refused when it is unknown: the order differs
+// from country to country. Years of two digits are refused always.
 DateValue ReadDate(std::string_view text, DateOrder order);
 
 // The date as ISO 8601 writes it, 2027-01-15.

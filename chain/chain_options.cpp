@@ -3,7 +3,12 @@
 #include "chain/chain_options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
+#include <optional>
 #include <sstream>
+#include <string_view>
+
+#include "chain/message_text.h"
 
 namespace tavrix::chain {
 
@@ -85,10 +90,10 @@ permissions) only when the run succeeds; a device or a FIFO is written
 straight into.
 
 Each error row is also reported on standard error as FILE:LINE: why, and
-at the end the number of error rows, unless --quiet. Exit status: 0 when the
-run completed, also with error rows; 1 when --strict stopped at a bad row; 2
-when the run could not be done (a file that cannot be read or written, a
-missing column, a bad option).
+at the end the number of error rows; with --quiet, only the first 10 rows
+and no count. Exit status: 0 when the run completed, also with error rows;
+1 when --strict stopped at a bad row; 2 when the run could not be done (a
+file that cannot be read or written, a missing column, a bad option).
 )";
 
 bool ParseDelimiter(const std::string& text, char& delimiter)
@@ -101,6 +106,48 @@ bool ParseDelimiter(const std::string& text, char& delimiter)
         return false;
     delimiter = text[0];
     return true;
+}
+
+// A count of threads: digits, and not 0. A count past what 64 bits hold
+// is still a count, only more than any machine has cores for.
+std::optional<std::uint64_t> ReadThreadCount(std::string_view text)
+{
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    std::uint64_t count = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        count = count > (UINT64_MAX - digit) / 10 ? UINT64_MAX : count * 10 + digit;
+    }
+    if (count == 0)
+        return std::nullopt;
+    return count;
+}
+
+// "The following argument was not expected: --frobnicate" and the like, on
+// one line, as every other message of the program is.
+std::string ParserMessage(std::string_view what)
+{
+    std::string line;
+    for (const char c : what) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() != ' ')
+                line += "; ";
+            continue;
+        }
+        line += c;
+    }
+    while (!line.empty() && (line.back() == ' ' || line.back() == ';'))
+        line.pop_back();
+    // A sentence's capital, not a name's (FILE, CSV): lower case after the
+    // program's name.
+    if (line.size() > 1 && line[0] >= 'A' && line[0] <= 'Z' && line[1] >= 'a' && line[1] <= 'z')
+        line[0] = static_cast<char>(line[0] - 'A' + 'a');
+    return "tavrix-chain: " + line + " (tavrix-chain --help lists the options)\n";
 }
 
 }  // namespace
@@ -148,13 +195,18 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
             ->type_name(field == Field::type ? "call|put" : date ? "DATE" : "NUMBER");
     }
     app.add_flag("--strict", options.strict, "stop at the first row with an error, with exit status 1");
-    app.add_flag("-q,--quiet", options.quiet, "no progress line and no count of error rows at the end");
-    app.add_option("-j,--threads", options.threads, "threads to use, at most one a core; every core by default")
-        ->check(CLI::Range(1u, 4096u).description(""))
+    app.add_flag("-q,--quiet", options.quiet,
+                 "no progress line, no more than 10 error rows reported and no count of them at the end");
+    std::string threads;
+    app.add_option("-j,--threads", threads, "threads to use, at most one a core; every core by default")
         ->type_name("N");
     // For tests and measurements: the size of the blocks rows are read in.
     app.add_option("--block-size", options.blockSize)->check(CLI::Range(std::size_t{1}, std::size_t{1} << 30))
         ->group("");
+
+    // The parser's complaints in the program's own form: one line that
+    // names the program, and where to look.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) { return ParserMessage(e.what()); });
 
     CommandLine result;
     try {
@@ -167,6 +219,18 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
         result.text = code == 0 ? out.str() : err.str();
         result.textIsError = code != 0;
         return result;
+    }
+    if (app.count("--threads") > 0) {
+        const std::optional<std::uint64_t> count = ReadThreadCount(threads);
+        if (!count) {
+            result.exitStatus = 2;
+            result.text = "tavrix-chain: --threads " + QuotedForMessage(threads, 40) +
+                          ": give a whole number of threads, 1 or more\n";
+            result.textIsError = true;
+            return result;
+        }
+        options.threads = *count;
+        options.threadsText = ShortenedForMessage(threads, 40);
     }
     if (app.count("--quote") > 0)
         options.columns.quotes = quotes;

@@ -3,6 +3,7 @@
 // The command line: the options of a run, or the text to show instead.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,7 +18,10 @@ struct ChainOptions {
     ColumnOptions columns;  // the delimiter and the values every row shares
     bool strict = false;
     bool quiet = false;
-    unsigned threads = 0;  // 0: every core
+    // 0: every core. Any larger count is taken and brought down to the
+    // cores; one past what 64 bits hold is taken as the most they do.
+    std::uint64_t threads = 0;
+    std::string threadsText;  // as typed, for the message that brings it down
     std::size_t blockSize = std::size_t{128} << 10;
 };
 

@@ -4,6 +4,7 @@
 
 #include "chain/chain_run.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "chain/pipeline.h"
 #include "chain/progress.h"
 #include "chain/row_writer.h"
+#include "chain/thread_count.h"
 
 namespace tavrix::chain {
 
@@ -42,13 +44,34 @@ struct Totals {
     std::uint64_t bad = 0;
 };
 
-// The messages of a block's bad rows whose output starts before `upTo`.
-std::string ReportLines(const SolvedBlock& block, const std::string& inputName, std::size_t upTo)
+// With --quiet, the bad rows told of on standard error: the first few, so
+// that a file whose every row fails still shows why at once, and not a
+// line for each of a million rows, whose status columns say it anyway.
+constexpr std::uint64_t kQuietReports = 10;
+
+// The rows reported so far, and how many may be.
+struct ReportBudget {
+    std::uint64_t left = UINT64_MAX;
+    bool toldOfTheRest = false;
+};
+
+// The messages of a block's bad rows whose output starts before `upTo`,
+// as far as the budget goes, and once it is spent a line that says so.
+std::string ReportLines(const SolvedBlock& block, const std::string& inputName, std::size_t upTo,
+                        ReportBudget& budget)
 {
     std::string lines;
     for (const RowReport& bad : block.reports) {
-        if (bad.outputOffset < upTo)
+        if (bad.outputOffset >= upTo)
+            continue;
+        if (budget.left > 0) {
+            --budget.left;
             lines += Where(inputName, bad.line) + bad.reason + "\n";
+        } else if (!budget.toldOfTheRest) {
+            budget.toldOfTheRest = true;
+            lines += std::string(kProgram) + "more rows could not be read, which --quiet does not report; their "
+                                             "status says why\n";
+        }
     }
     return lines;
 }
@@ -59,6 +82,9 @@ Totals Stream(const ChainOptions& options, unsigned threads, const ChainLayout& 
               RowBlock first, Output& output, ProgramIo& io, const std::string& inputName, Progress* progress)
 {
     Totals totals;
+    ReportBudget budget;
+    if (options.quiet)
+        budget.left = kQuietReports;
     std::optional<RowBlock> pending(std::move(first));
     const auto read = [&](RowBlock& block) {
         if (pending) {
@@ -81,12 +107,12 @@ Totals Stream(const ChainOptions& options, unsigned threads, const ChainLayout& 
         } catch (const ReaderGone& gone) {
             // The rows that went out before the reader left have had their
             // say; the rest are never seen.
-            const std::string lines = ReportLines(block, inputName, gone.written);
+            const std::string lines = ReportLines(block, inputName, gone.written, budget);
             if (!lines.empty())
                 io.WriteError(lines);
             throw;
         }
-        const std::string lines = ReportLines(block, inputName, block.output.size());
+        const std::string lines = ReportLines(block, inputName, block.output.size(), budget);
         if (!lines.empty())
             io.WriteError(lines);
         totals.rows += block.rows;
@@ -105,14 +131,13 @@ unsigned ThreadsToUse(const ChainOptions& options, ProgramIo& io)
     const unsigned cores = DefaultThreadCount();
     if (options.threads == 0)
         return cores;
-    if (options.threads <= cores)
-        return options.threads;
-    if (!options.quiet) {
-        io.WriteError(std::string(kProgram) + "--threads " + std::to_string(options.threads) + ": there are " +
-                      std::to_string(cores) + (cores == 1 ? " core" : " cores") + "; using " +
-                      std::to_string(cores) + "\n");
+    const unsigned threads = CappedThreadCount(options.threads, cores);
+    if (threads < options.threads && !options.quiet) {
+        const std::string asked = options.threadsText.empty() ? std::to_string(options.threads) : options.threadsText;
+        io.WriteError(std::string(kProgram) + "--threads " + asked + ": there are " + std::to_string(cores) +
+                      (cores == 1 ? " core" : " cores") + "; using " + std::to_string(threads) + "\n");
     }
-    return cores;
+    return threads;
 }
 
 }  // namespace
@@ -154,6 +179,11 @@ int RunChain(const ChainOptions& options, ProgramIo& io)
             throw Stop{inputName + ": no header row; the first row must name the columns"};
         if (header->skipped)
             throw Stop{Where(inputName, header->line) + SkippedRowReason(*header->skipped, "the header row")};
+        // A header whose quote is never closed has taken every row after it
+        // as its own: there is nothing left to compute, however short the
+        // file.
+        if (header->quoteLeftOpen)
+            throw Stop{Where(inputName, header->line) + QuoteLeftOpenReason()};
         const std::vector<std::string_view> names(header->names.begin(), header->names.end());
         ChainLayout layout;
         try {

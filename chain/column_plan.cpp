@@ -67,8 +67,18 @@ Found FindColumns(std::span<const std::string_view> names, const ColumnOptions& 
         if (matches.size() > 1)
             throw HeaderError("the header has two columns named " + QuotedForMessage(want) + ", which " + option +
                               " names");
+        // Two mappings of different texts can still find one column, when
+        // the header's case decides it: the column found is what counts.
+        const auto column = static_cast<std::size_t>(matches[0]);
+        for (std::size_t other = 0; other < f; ++other) {
+            if (found.first[other] == matches[0])
+                throw HeaderError("--column " + QuotedForMessage(choices.mapping[other]) + " and " + option +
+                                  " both name the column " + QuotedForMessage(names[column]) + ", for " +
+                                  Name(static_cast<Field>(other)) + " and " + Name(static_cast<Field>(f)) +
+                                  "; a column holds one field");
+        }
         found.first[f] = matches[0];
-        taken[static_cast<std::size_t>(matches[0])] = true;
+        taken[column] = true;
     }
     // The other fields by their own names, in any case.
     for (std::size_t i = 0; i < names.size(); ++i) {

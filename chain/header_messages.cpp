@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "chain/message_text.h"
 
@@ -18,9 +19,66 @@ constexpr std::size_t kLongestQuotedHeader = 40;
 constexpr std::size_t kLongestQuotedName = 24;
 constexpr std::size_t kLongestNameList = 80;
 
-bool StartsWithUtf16ByteOrderMark(std::string_view text)
+using namespace std::literals;
+
+std::string ReadsUtf8(std::string_view from)
 {
-    return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+    return "tavrix-chain reads UTF-8, which iconv -f " + std::string(from) + " -t UTF-8 makes of it";
+}
+
+// Text of two or four bytes a character, as spreadsheets on Windows save
+// "Unicode text", told from what its header starts with or, without a
+// byte-order mark, from where its zero bytes fall: the high bytes of
+// Latin letters, digits and punctuation, which a header is made of. A
+// stray zero byte or two in a UTF-8 header is no such pattern.
+std::optional<std::string> WrongEncoding(std::span<const std::string_view> names, char delimiter)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += delimiter;
+        text += names[i];
+    }
+    // UTF-32's marks first: the little-endian one starts as UTF-16's does.
+    if (text.starts_with("\xFF\xFE\0\0"sv) || text.starts_with("\0\0\xFE\xFF"sv))
+        return "the input is UTF-32 text (it starts with a UTF-32 byte-order mark); " + ReadsUtf8("UTF-32");
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+        return "the input is UTF-16 text (it starts with a UTF-16 byte-order mark); " + ReadsUtf8("UTF-16");
+
+    // The zero bytes by their place in each group of four bytes. A
+    // character's last bytes may lie past the end of the text shown (the
+    // reader cut the row at the line feed's own byte), so only whole
+    // groups are counted.
+    const std::size_t groups = text.size() / 4;
+    if (groups < 2)
+        return std::nullopt;
+    std::array<std::size_t, 4> zeros{};
+    for (std::size_t i = 0; i < groups * 4; ++i)
+        zeros[i % 4] += text[i] == '\0' ? 1 : 0;
+    // Nearly all zero where a pattern has them, and nearly none elsewhere.
+    const auto all = [&](std::size_t place) { return zeros[place] * 10 >= groups * 9; };
+    const auto none = [&](std::size_t place) { return zeros[place] * 10 <= groups; };
+    const struct {
+        std::array<bool, 4> zero;
+        std::string_view name;
+        std::string_view shape;
+    } kPatterns[] = {
+        {{false, true, true, true}, "UTF-32LE", "three of every four bytes of the header are 0"},
+        {{true, true, true, false}, "UTF-32BE", "three of every four bytes of the header are 0"},
+        {{false, true, false, true}, "UTF-16LE", "every other byte of the header is 0"},
+        {{true, false, true, false}, "UTF-16BE", "every other byte of the header is 0"},
+    };
+    for (const auto& pattern : kPatterns) {
+        bool matches = true;
+        for (std::size_t place = 0; place < 4 && matches; ++place)
+            matches = pattern.zero[place] ? all(place) : none(place);
+        if (matches) {
+            const std::string_view family = pattern.name.substr(0, 6);
+            return "the input is likely " + std::string(family) + " text without a byte-order mark (" +
+                   std::string(pattern.shape) + "); " + ReadsUtf8(pattern.name);
+        }
+    }
+    return std::nullopt;
 }
 
 // How many of the fields the header names when split at this delimiter.
@@ -71,9 +129,8 @@ std::string HeaderShown(std::span<const std::string_view> names)
 std::string MissingColumn(std::span<const std::string_view> names, char delimiter, std::string_view what,
                           std::string_view advice)
 {
-    if (!names.empty() && StartsWithUtf16ByteOrderMark(names[0]))
-        return "the input is UTF-16 text (it starts with a UTF-16 byte-order mark); tavrix-chain reads UTF-8, "
-               "which iconv -f UTF-16 -t UTF-8 makes of it";
+    if (std::optional<std::string> encoding = WrongEncoding(names, delimiter))
+        return std::move(*encoding);
     const std::string message = std::string(what) + "; " + HeaderShown(names);
     if (const std::optional<char> better = BetterDelimiter(names, delimiter)) {
         if (*better == '\t')

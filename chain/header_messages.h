@@ -1,7 +1,8 @@
 #pragma once
 
 // What a header that lacks a column is told: what it holds instead, and
-// what went wrong where that can be told (another delimiter, UTF-16 text).
+// what went wrong where that can be told (another delimiter, UTF-16 or
+// UTF-32 text).
 
 #include <span>
 #include <string>

@@ -23,6 +23,34 @@ bool Cut(std::string_view& text, std::size_t longest)
     return true;
 }
 
+// Characters that show as nothing, or as a plain space, on a terminal, but
+// make a field other than it looks: a byte-order mark left inside a row by
+// files joined together, zero-width spaces and joiners, direction marks,
+// the word joiner, a soft hyphen, a no-break space and the line and
+// paragraph separators. Their UTF-8 bytes, and the code point shown.
+struct Invisible {
+    std::string_view bytes;
+    std::string_view shown;
+};
+constexpr Invisible kInvisibles[] = {
+    {"\xEF\xBB\xBF", "\\uFEFF"}, {"\xE2\x80\x8B", "\\u200B"}, {"\xE2\x80\x8C", "\\u200C"},
+    {"\xE2\x80\x8D", "\\u200D"}, {"\xE2\x80\x8E", "\\u200E"}, {"\xE2\x80\x8F", "\\u200F"},
+    {"\xE2\x80\xA8", "\\u2028"}, {"\xE2\x80\xA9", "\\u2029"}, {"\xE2\x81\xA0", "\\u2060"},
+    {"\xC2\xA0", "\\u00A0"},      {"\xC2\xAD", "\\u00AD"},
+};
+
+// The invisible character text starts with, or nothing.
+const Invisible* InvisibleAt(std::string_view text)
+{
+    if (text.empty() || (text[0] != '\xEF' && text[0] != '\xE2' && text[0] != '\xC2'))
+        return nullptr;
+    for (const Invisible& invisible : kInvisibles) {
+        if (text.starts_with(invisible.bytes))
+            return &invisible;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string ShortenedForMessage(std::string_view text, std::size_t longest)
@@ -39,9 +67,13 @@ std::string QuotedForMessage(std::string_view text, std::size_t longest)
     static constexpr char kHex[] = "0123456789abcdef";
     const bool cut = Cut(text, longest);
     std::string quoted = "\"";
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
+        if (const Invisible* invisible = InvisibleAt(text.substr(i))) {
+            quoted += invisible->shown;
+            i += invisible->bytes.size() - 1;
+        } else if (c == '\n') {
             quoted += "\\n";
         } else if (c == '\r') {
             quoted += "\\r";

@@ -11,7 +11,9 @@
 namespace tavrix::chain {
 
 // The text between double quotes, with control characters, quotes and
-// backslashes written as escapes ("a \"b\"\n" for a "b" and a line feed).
+// backslashes written as escapes ("a \"b\"\n" for a "b" and a line feed),
+// and characters that would not show, a byte-order mark or a no-break
+// space, as their code points ("\uFEFFcall").
 // Text longer than `longest` bytes is cut at a character's start and
 // ends in "…".
 std::string QuotedForMessage(std::string_view text, std::size_t longest = std::string_view::npos);

@@ -47,13 +47,7 @@ std::string ErrorText(std::string_view reason) { return "error: " + std::string(
 
 void AppendHeader(std::string& out, const Header& header, const ChainLayout& layout)
 {
-    if (header.quoteLeftOpen) {
-        const std::vector<std::string_view> fields(header.names.begin(), header.names.end());
-        AppendRow(out, fields, layout.delimiter);
-        out.pop_back();
-    } else {
-        out += header.text;
-    }
+    out += header.text;
     for (const std::string& added : AddedColumns(layout)) {
         out += layout.delimiter;
         out += added;
@@ -94,17 +88,61 @@ void AppendFailed(std::string& out, const ChainLayout& layout, std::string_view 
         out.append(kGreekColumns.size(), delimiter);
 }
 
+namespace {
+
+// The text of the row's first field as it was typed, quotes and all, and
+// whether it ends inside a quote that is never closed. Split as SplitFields
+// splits: a field that starts with a quote runs to its closing quote and
+// on to the next delimiter.
+struct TypedField {
+    std::string_view text;
+    bool quoteLeftOpen = false;
+};
+
+TypedField FirstTypedField(std::string_view row, char delimiter)
+{
+    std::size_t p = 0;
+    if (!row.empty() && row[0] == '"') {
+        for (p = 1;; p += 2) {
+            p = row.find('"', p);
+            if (p == std::string_view::npos)
+                return {row, true};
+            if (p + 1 >= row.size() || row[p + 1] != '"')
+                break;
+        }
+    }
+    return {row.substr(0, row.find(delimiter, p))};
+}
+
+}  // namespace
+
 void AppendRewritten(std::string& out, const ChainLayout& layout, std::string_view row,
                      std::vector<std::string_view>& fields, std::string& scratch)
 {
-    SplitFields(row, layout.delimiter, fields, scratch);
-    for (std::size_t i = 0; i < layout.fieldCount; ++i) {
-        if (i > 0)
+    // Each field as it was typed, so that the row reads back as it came
+    // ("ca"ll stays "ca"ll); only a quote never closed is written anew,
+    // closed, since what follows it would land inside it.
+    std::size_t written = 0;
+    for (std::string_view rest = row; written < layout.fieldCount; ++written) {
+        if (written > 0) {
+            if (rest.empty())
+                break;
+            rest.remove_prefix(1);  // the delimiter
             out += layout.delimiter;
-        if (i < fields.size())
-            AppendField(out, fields[i], layout.delimiter);
+        }
+        const TypedField field = FirstTypedField(rest, layout.delimiter);
+        if (field.quoteLeftOpen) {
+            SplitFields(field.text, layout.delimiter, fields, scratch);
+            AppendField(out, fields.front(), layout.delimiter);
+            rest = {};
+        } else {
+            out += field.text;
+            rest.remove_prefix(field.text.size());
+        }
     }
-    if (layout.fieldCount == 1 && (fields.empty() || fields[0].empty()))
+    if (written < layout.fieldCount)
+        out.append(layout.fieldCount - written, layout.delimiter);
+    if (layout.fieldCount == 1 && (row.empty() || FirstTypedField(row, layout.delimiter).text.empty()))
         out += "\"\"";
 }
 

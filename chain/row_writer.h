@@ -35,9 +35,8 @@ std::string_view StatusText(RangeStatus status);
 // The text of a quote whose fields could not be read: "error: " and why.
 std::string ErrorText(std::string_view reason);
 
-// The header as it came, then the added columns and the line end. Only a
-// header whose quote is never closed is written field by field, since
-// anything after it would land inside the quote.
+// The header as it came, then the added columns and the line end. A header
+// whose quote is never closed stops the run before it is written.
 void AppendHeader(std::string& out, const Header& header, const ChainLayout& layout);
 
 // The added fields of a solved quote, each after a delimiter: the

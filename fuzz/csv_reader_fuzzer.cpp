@@ -3,7 +3,8 @@
 // however the input is cut into reads and blocks, it passes over a row too
 // long to hold exactly where the whole input shows that row to end, and
 // every row it yields reads back the same, without faults, after being
-// written out again. Every field is also read as a number, against the C
+// written out again, and the same again when rewritten to another number
+// of fields as typed. Every field is also read as a number, against the C
 // library's own conversion of the whole field, as a date in each order of
 // day and month and as an option symbol, against what their forms say; and
 // the first row is taken for a header whose plan, if it has one, reads
@@ -29,6 +30,7 @@
 #include "chain/csv_reader.h"
 #include "chain/option_symbol.h"
 #include "chain/row_reader.h"
+#include "chain/row_writer.h"
 #include "chain/whole_number.h"
 
 namespace {
@@ -54,7 +56,8 @@ private:
 
 // The rows of a buffer that is all there is, read straight from it; a row
 // longer than maxRowSize is a skipped one.
-std::vector<CsvRecord> ReadWhole(std::string_view text, char delimiter, std::size_t maxRowSize = 1 << 20)
+std::vector<CsvRecord> ReadWhole(std::string_view text, char delimiter, std::size_t maxRowSize = 1 << 20,
+                                 std::vector<std::string_view>* rowTexts = nullptr)
 {
     if (text.starts_with(tavrix::chain::kByteOrderMark))
         text.remove_prefix(tavrix::chain::kByteOrderMark.size());
@@ -83,6 +86,10 @@ std::vector<CsvRecord> ReadWhole(std::string_view text, char delimiter, std::siz
         record.fault = tavrix::chain::SplitFields(text.substr(row.begin, row.end - row.begin), delimiter, fields,
                                                   scratch);
         record.fields.assign(fields.begin(), fields.end());
+        if (rowTexts != nullptr) {
+            rowTexts->resize(records.size());
+            rowTexts->back() = text.substr(row.begin, row.end - row.begin);
+        }
     }
     return records;
 }
@@ -197,8 +204,8 @@ std::optional<DigitsFirst> DigitsBeforeTheYear(std::string_view f)
 }
 
 // In each order, a date read from a field is a day of the calendar that
-// reads back from its own ISO text; an ISO or a basic ISO field is read
-// exactly when the calendar has that day. The order changes only how day
+// reads back from its own ISO text; an ISO or a basic ISO field (whose
+// month is 12 or less) is read exactly when the calendar has that day. The order changes only how day
 // and month in digits before the year are read: a field read without one
 // is read the same in both, and one of that form is refused without an
 // order and read with one exactly when the calendar has the day it names.
@@ -211,8 +218,13 @@ void CheckDates(const std::vector<CsvRecord>& records)
             const std::string_view f(field);
             const bool iso = f.size() == 10 && f[4] == '-' && f[7] == '-' && AllDigits(f.substr(0, 4)) &&
                              AllDigits(f.substr(5, 2)) && AllDigits(f.substr(8, 2));
-            const bool basic = f.size() == 8 && AllDigits(f);
-            const std::optional<DigitsFirst> digits = DigitsBeforeTheYear(f);
+            const bool eightDigits = f.size() == 8 && AllDigits(f);
+            const bool basic = eightDigits && Number(f.substr(4, 2)) <= 12;
+            std::optional<DigitsFirst> digits = DigitsBeforeTheYear(f);
+            // Eight digits that cannot be year, month and day are the day
+            // and the month before the year.
+            if (eightDigits && !basic)
+                digits = DigitsFirst{Number(f.substr(0, 2)), Number(f.substr(2, 2)), static_cast<int>(Number(f.substr(4)))};
             const tavrix::chain::DateValue unordered = tavrix::chain::ReadDate(field, DateOrder::unknown);
             for (const DateOrder order : {DateOrder::unknown, DateOrder::monthDayYear, DateOrder::dayMonthYear}) {
                 const tavrix::chain::DateValue value = tavrix::chain::ReadDate(field, order);
@@ -281,9 +293,44 @@ void CheckSymbols(const std::vector<CsvRecord>& records)
     }
 }
 
+// A bad row written back with another number of fields, as the output's
+// error rows are: one row, whose fields read as the first of the row's
+// (empty ones after them), with no quote left open.
+void CheckRewrittenRows(const std::vector<CsvRecord>& records, const std::vector<std::string_view>& texts,
+                        char delimiter)
+{
+    tavrix::chain::ChainLayout layout;
+    layout.delimiter = delimiter;
+    std::vector<std::string_view> fields;
+    std::string scratch;
+    for (std::size_t r = 0; r < records.size() && r < texts.size(); ++r) {
+        const CsvRecord& record = records[r];
+        if (record.fault == tavrix::chain::RowFault::rowTooLong || texts[r].empty())
+            continue;
+        for (const std::size_t count : {std::size_t{1}, record.fields.size(), record.fields.size() + 2}) {
+            layout.fieldCount = count;
+            std::string out;
+            tavrix::chain::AppendRewritten(out, layout, texts[r], fields, scratch);
+            tavrix::chain::RowScanner scanner(out, delimiter);
+            const tavrix::chain::RowScanner::Row row = scanner.RowAt(0);
+            if (row.end != out.size() || row.terminated || row.quoteLeftOpen)
+                Fail("a rewritten row is not one row");
+            if (tavrix::chain::SplitFields(out, delimiter, fields, scratch) == tavrix::chain::RowFault::quoteLeftOpen ||
+                fields.size() != count)
+                Fail("a rewritten row has another number of fields than asked for");
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::string_view want = i < record.fields.size() ? record.fields[i] : std::string_view();
+                if (fields[i] != want)
+                    Fail("a rewritten row reads otherwise than the row did");
+            }
+        }
+    }
+}
+
 // The first row as a header, with options the first byte picks: if a plan
 // comes of it, every other row is read with it, and each quote has a
-// price or a reason.
+// price or a reason. No two fields are read from one column, however the
+// mappings spell it.
 void CheckRowsAgainstHeader(const std::vector<CsvRecord>& records, char delimiter, std::uint8_t choice)
 {
     if (records.empty())
@@ -294,8 +341,16 @@ void CheckRowsAgainstHeader(const std::vector<CsvRecord>& records, char delimite
         options.quotes = "bid,mid,ask,price";
     if (choice & 2)
         options.shared[tavrix::chain::IndexOf(tavrix::chain::Field::asOf)] = "2027-01-15";
+    const std::string first = records[0].fields.empty() ? std::string() : records[0].fields[0];
     if (choice & 4)
-        options.columns = {"symbol=" + (records[0].fields.empty() ? std::string() : records[0].fields[0])};
+        options.columns = {"symbol=" + first};
+    if (choice & 32) {
+        // The same column again, in another case.
+        std::string upper = first;
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        options.columns.push_back("price=" + upper);
+    }
     if (choice & 8)
         options.dateOrder = choice & 16 ? "dmy" : "mdy";
     const std::vector<std::string_view> names(records[0].fields.begin(), records[0].fields.end());
@@ -304,6 +359,12 @@ void CheckRowsAgainstHeader(const std::vector<CsvRecord>& records, char delimite
         layout = tavrix::chain::PlanColumns(names, options);
     } catch (const std::runtime_error&) {
         return;
+    }
+    for (std::size_t f = 0; f < tavrix::chain::kFieldCount; ++f) {
+        for (std::size_t g = f + 1; g < tavrix::chain::kFieldCount; ++g) {
+            if (layout.position[f] >= 0 && layout.position[f] == layout.position[g])
+                Fail("two fields are read from one column");
+        }
     }
     tavrix::chain::RowRead row;
     for (std::size_t r = 1; r < records.size(); ++r) {
@@ -337,7 +398,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(copy.get(), data + 1, length);
     const std::string_view text(copy.get(), length);
 
-    const std::vector<CsvRecord> whole = ReadWhole(text, delimiter);
+    std::vector<std::string_view> rowTexts;
+    const std::vector<CsvRecord> whole = ReadWhole(text, delimiter, 1 << 20, &rowTexts);
 
     PieceInput input(text, piece);
     const std::vector<CsvRecord> cut = tavrix::chain::ReadAllRows(input, delimiter, blockSize, 1 << 20);
@@ -355,6 +417,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckDates(whole);
     CheckSymbols(whole);
     CheckRowsAgainstHeader(whole, delimiter, data[0]);
+    CheckRewrittenRows(whole, rowTexts, delimiter);
 
     std::string written;
     for (const CsvRecord& record : whole) {

@@ -82,6 +82,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "country; write it year first: 2027-03-03, or give --date-order mdy or dmy"},
         DateCase{"13/13/2027", nullptr, "has the day and the month in digits before the year, whose order differs "
                                         "from country to country; either way it is not a date"},
+        // Eight digits that cannot be year, month and day but can be the
+        // day and the month before the year are refused the same way.
+        DateCase{"15012027", nullptr,
+                 "has the day and the month in digits before the year, whose order differs from country to "
+                 "country; write it year first: 2027-01-15, or give --date-order mdy or dmy"},
+        DateCase{"01022027", nullptr,
+                 "has the day and the month in digits before the year, whose order differs from country to "
+                 "country; write it year first: 2027-01-02 or 2027-02-01, or give --date-order mdy or dmy"},
+        DateCase{"20271315", nullptr, "is not a date: there is no month 13"},
+        DateCase{"20270015", nullptr, "is not a date: there is no month 0"},
         DateCase{"1/2/27", nullptr, "has the day and the month in digits before a year of two digits; write it "
                                     "year first, as 2027-01-15"},
         DateCase{"15-Jan-27", nullptr, "has a year of two digits; write the year in full"},
@@ -98,6 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"12.31.2027", "2027-12-31", nullptr, kMdy}, DateCase{"02/29/2028", "2028-02-29", nullptr, kMdy},
         DateCase{"15.01.2027", "2027-01-15", nullptr, kDmy}, DateCase{"1/2/2027", "2027-02-01", nullptr, kDmy},
         DateCase{"31-12-2027", "2027-12-31", nullptr, kDmy}, DateCase{"29.02.2000", "2000-02-29", nullptr, kDmy},
+        DateCase{"15012027", "2027-01-15", nullptr, kDmy}, DateCase{"01152027", "2027-01-15", nullptr, kMdy},
+        DateCase{"29022028", "2028-02-29", nullptr, kDmy}, DateCase{"15012027", nullptr,
+                                                                   "is not a date: there is no month 15", kMdy},
+        DateCase{"29022027", nullptr, "is not a date: February 2027 has 28 days", kDmy},
         DateCase{"13/01/2027", nullptr, "is not a date: there is no month 13", kMdy},
         DateCase{"01/15/2027", nullptr, "is not a date: there is no month 15", kDmy},
         DateCase{"00/10/2027", nullptr, "is not a date: there is no month 0", kMdy},

@@ -309,6 +309,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "--column \"price=Last\" and --column \"PRICE=Bid\" both give the price column; give one of them"},
         Refusal{"two_fields_on_one_column", kBroker, With({"--column", "bid=Last", "--column", "ask=Last"}),
                 "--column \"bid=Last\" and --column \"ask=Last\" name the same column; a column holds one field"},
+        // The column each finds is what counts, not the text of the option.
+        Refusal{"two_fields_on_one_column_in_another_case", kBroker,
+                With({"--column", "price=Last", "--column", "bid=LAST", "--quote", "price,bid"}),
+                "<stdin>:1: --column \"price=Last\" and --column \"bid=LAST\" both name the column \"Last\", for "
+                "price and bid; a column holds one field"},
+        Refusal{"two_fields_on_one_column_neither_in_its_case", kBroker,
+                With({"--column", "ask=last", "--column", "bid=LAST", "--quote", "mid"}),
+                "<stdin>:1: --column \"bid=LAST\" and --column \"ask=last\" both name the column \"Last\", for "
+                "bid and ask; a column holds one field"},
         Refusal{"a_header_that_is_not_there", kBroker, With({"--column", "price=Close"}),
                 "<stdin>:1: no column named \"Close\", which --column \"price=Close\" names; the header has 8 "
                 "columns: \"Contract\", \"Expiration\", \"Call/Put\", \"Strike\", \"Bid\", \"Ask\", \"Last\", "

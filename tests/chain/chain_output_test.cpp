@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "chain/pipeline.h"
+#include "chain/thread_count.h"
 #include "memory_io.h"
 
 namespace tavrix::chain {
@@ -33,6 +35,42 @@ TEST(ChainProgram, takes_more_threads_than_cores_down_to_the_cores_saying_so_unl
     const test::ProgramResult quiet = RunOn(kHeader + kDefaults, {"--threads", "4096", "-q"});
     EXPECT_EQ(quiet.error, "");
     EXPECT_EQ(quiet.output, loud.output);
+}
+
+// However many are asked for: a count past 4096, or past what 64 bits
+// hold, is as much more than the cores as any other.
+TEST(ChainProgram, takes_any_count_of_threads_down_to_the_cores)
+{
+    const unsigned cores = DefaultThreadCount();
+    const std::string using_ = ": there are " + std::to_string(cores) + (cores == 1 ? " core" : " cores") +
+                               "; using " + std::to_string(cores) + "\n";
+    for (const std::string asked : {"10000", "1099511627776", "18446744073709551616", "+4097"}) {
+        const test::ProgramResult run = RunOn(kHeader + kDefaults, {"-j", asked});
+        EXPECT_EQ(run.status, 0) << asked;
+        EXPECT_EQ(run.error, "tavrix-chain: --threads " + asked + using_);
+        EXPECT_EQ(run.output, "type,price,spot,strike,rate,days,iv,iv_text,status\n" +
+                                  kDefaults.substr(0, kDefaults.size() - 1) + "," + kDefaultsOut + "\n");
+    }
+    for (const std::string asked : {"0", "-1", "00", "1.5", "abc", ""}) {
+        const test::ProgramResult run = RunOn(kHeader + kDefaults, {"--threads", asked});
+        EXPECT_EQ(run.status, 2) << asked;
+        EXPECT_EQ(run.error, "tavrix-chain: --threads \"" + asked + "\": give a whole number of threads, 1 or more\n");
+        EXPECT_EQ(run.output, "");
+    }
+}
+
+TEST(CappedThreadCount, is_the_count_asked_for_up_to_the_cores)
+{
+    struct Case {
+        std::uint64_t requested;
+        unsigned cores;
+        unsigned expected;
+    };
+    for (const Case c : {Case{1, 15, 1}, Case{14, 15, 14}, Case{15, 15, 15}, Case{16, 15, 15},
+                         Case{10000, 15, 15}, Case{std::uint64_t{1} << 40, 15, 15}, Case{UINT64_MAX, 15, 15},
+                         Case{(std::uint64_t{1} << 32) + 3, 64, 64}, Case{3, 1, 1}, Case{3, 0, 1}}) {
+        EXPECT_EQ(CappedThreadCount(c.requested, c.cores), c.expected) << c.requested << " on " << c.cores;
+    }
 }
 
 // A terminal for standard error, an input file whose size is known and

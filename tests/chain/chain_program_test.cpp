@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "memory_io.h"
@@ -92,6 +93,27 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"utf16", std::string("\xFF\xFEt\0y\0p\0e\0,\0p\0r\0i\0c\0e\0\r\0\n\0"sv), {},
                  "tavrix-chain: <stdin>:1: the input is UTF-16 text (it starts with a UTF-16 byte-order mark); "
                  "tavrix-chain reads UTF-8, which iconv -f UTF-16 -t UTF-8 makes of it\n"},
+        // UTF-32's mark starts as UTF-16's does, and iconv -f UTF-16 would
+        // make nothing readable of it.
+        StopCase{"utf32_little_endian", std::string("\xFF\xFE\0\0t\0\0\0y\0\0\0p\0\0\0e\0\0\0\n\0\0\0"sv), {},
+                 "tavrix-chain: <stdin>:1: the input is UTF-32 text (it starts with a UTF-32 byte-order mark); "
+                 "tavrix-chain reads UTF-8, which iconv -f UTF-32 -t UTF-8 makes of it\n"},
+        StopCase{"utf32_big_endian", std::string("\0\0\xFE\xFF\0\0\0t\0\0\0y\0\0\0p\0\0\0e\0\0\0\n"sv), {},
+                 "tavrix-chain: <stdin>:1: the input is UTF-32 text (it starts with a UTF-32 byte-order mark); "
+                 "tavrix-chain reads UTF-8, which iconv -f UTF-32 -t UTF-8 makes of it\n"},
+        // Without a mark, the zero bytes' places tell the width and the
+        // byte order, which iconv must then be told.
+        StopCase{"utf16_little_endian_without_a_mark", std::string("t\0y\0p\0e\0,\0p\0r\0i\0c\0e\0\r\0\n\0"sv), {},
+                 "tavrix-chain: <stdin>:1: the input is likely UTF-16 text without a byte-order mark (every other "
+                 "byte of the header is 0); tavrix-chain reads UTF-8, which iconv -f UTF-16LE -t UTF-8 makes of it\n"},
+        StopCase{"utf16_big_endian_without_a_mark", std::string("\0t\0y\0p\0\xE9\0,\0p\0r\0i\0c\0e\0\n"sv), {},
+                 "tavrix-chain: <stdin>:1: the input is likely UTF-16 text without a byte-order mark (every other "
+                 "byte of the header is 0); tavrix-chain reads UTF-8, which iconv -f UTF-16BE -t UTF-8 makes of it\n"},
+        StopCase{"utf32_little_endian_without_a_mark",
+                 std::string("t\0\0\0y\0\0\0p\0\0\0e\0\0\0,\0\0\0x\0\0\0\n\0\0\0"sv), {},
+                 "tavrix-chain: <stdin>:1: the input is likely UTF-32 text without a byte-order mark (three of every "
+                 "four bytes of the header are 0); tavrix-chain reads UTF-8, which iconv -f UTF-32LE -t UTF-8 makes "
+                 "of it\n"},
         StopCase{"stray_bytes_and_quotes_in_the_header", std::string("type,pr\0ice,\"sp\"\"ot\",strike,rate,days\n"sv),
                  {},
                  "tavrix-chain: <stdin>:1: no column named price; the header has 6 columns: \"type\", "
@@ -100,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"header_too_long", "type," + std::string(1 << 20, 'x') + "\n", {},
                  "tavrix-chain: <stdin>:1: the header row runs on for 1.0 MiB (1048582 bytes), more than the 1 MiB "
                  "a row may have\n"},
+        // However short the file: the rows after the header are inside its
+        // quote, as they are in a file too long for the row to be held.
+        StopCase{"header_quote_left_open", "type,price,spot,strike,rate,days,\"note\n" + kDefaults, {"--strict"},
+                 "tavrix-chain: <stdin>:1: a quoted field is not closed before the end of the input\n"},
+        StopCase{"header_quote_left_open_after_blank_lines", "\n\n\"type,price\n" + kDefaults + kDefaults, {},
+                 "tavrix-chain: <stdin>:3: a quoted field is not closed before the end of the input\n"},
         StopCase{"option_and_column", kHeader + kDefaults, {"--spot", "100"},
                  "tavrix-chain: <stdin>:1: spot is both a column and --spot; give one of them\n"},
         StopCase{"column_twice", "type,price,spot,strike,rate,days,Spot\n", {},
@@ -196,7 +224,13 @@ INSTANTIATE_TEST_SUITE_P(
                "the row runs on for 1.0 MiB (1048602 bytes), more than the 1 MiB a row may have"},
 
         BadRow{"text_after_closing_quote", "\"b\"c,call,17.54,263.95,250,0.34,17\n", 4,
-               "a quoted field has text after its closing quote"}),
+               "a quoted field has text after its closing quote"},
+        // Files joined together leave a byte-order mark inside a row, which
+        // would show as nothing.
+        BadRow{"byte_order_mark_inside_a_row_is_shown", "b,\xEF\xBB\xBF" "call,17.54,263.95,250,0.34,17\n", 4,
+               "type \"\\uFEFFcall\" is not call, put, c or p"},
+        BadRow{"no_break_space_is_shown", "b,call,\"17.54\xC2\xA0\",263.95,250,0.34,17\n", 4,
+               "price \"17.54\\u00A0\" is not a number"}),
     [](const ::testing::TestParamInfo<BadRow>& info) { return std::string(info.param.name); });
 
 TEST(ChainProgram, rows_after_a_quoted_line_break_keep_their_physical_line_numbers)
@@ -228,6 +262,24 @@ TEST(ChainProgram, a_quote_left_open_in_a_row_too_long_to_hold_is_still_that_err
         << run.output;
 }
 
+// A row with a quoting fault goes back with each field as it was typed
+// ("ca"ll, not call), padded or cut to the header's number of fields; only
+// a quote never closed is closed.
+TEST(ChainProgram, rows_with_quoting_faults_come_back_as_they_were_typed)
+{
+    const test::ProgramResult run =
+        RunOn(kHeader + "\"ca\"ll,17.54,263.95,250,0.34,17\n" + "\"c\"\"a\"ll,\"1,7\"x,\"\",250\n" +
+                  "\"ca\"ll,17.54,263.95,250,0.34,17,\"x\"y,z\n" + "a,\"b\"c,\"open,\"\",d\n",
+              {"-q"});
+    EXPECT_EQ(run.status, 0);
+    const std::string failed = ",,,error: a quoted field has text after its closing quote\n";
+    EXPECT_EQ(run.output, "type,price,spot,strike,rate,days,iv,iv_text,status\n"
+                          "\"ca\"ll,17.54,263.95,250,0.34,17" + failed +
+                          "\"c\"\"a\"ll,\"1,7\"x,\"\",250,," + failed +
+                          "\"ca\"ll,17.54,263.95,250,0.34,17" + failed +
+                          "a,\"b\"c,\"open,\"\",d\n\",,," + failed);
+}
+
 TEST(ChainProgram, reads_cr_line_ends_as_rows)
 {
     const test::ProgramResult run =
@@ -251,6 +303,32 @@ TEST(ChainProgram, reads_a_long_number_exactly)
     EXPECT_EQ(run.status, 0) << run.error;
     EXPECT_EQ(run.output, "type,price,spot,strike,rate,days,iv,iv_text,status\ncall," + price +
                               ",263.95,250,0.34,17," + kDefaultsOut + "\n");
+}
+
+// A file whose every row fails tells why on its first rows, but --quiet
+// does not give a line to each of them: their status columns say it.
+TEST(ChainProgram, quiet_reports_the_first_ten_bad_rows_and_then_says_there_are_more)
+{
+    std::string input = kHeader;
+    std::string tenLines;
+    for (int row = 0; row < 30; ++row) {
+        input += row == 15 ? kDefaults : "call,x,263.95,250,0.34,17\n";
+        if (row < 10)
+            tenLines += "<stdin>:" + std::to_string(row + 2) + ": price \"x\" is not a number\n";
+    }
+    for (const std::size_t blockSize : {std::size_t{64}, std::size_t{1} << 17}) {
+        const std::string block = std::to_string(blockSize);
+        const test::ProgramResult quiet = RunOn(input, {"-q", "--block-size", block});
+        EXPECT_EQ(quiet.status, 0);
+        EXPECT_EQ(quiet.error, tenLines + "tavrix-chain: more rows could not be read, which --quiet does not report; "
+                                          "their status says why\n");
+        const test::ProgramResult loud = RunOn(input, {"--block-size", block});
+        EXPECT_EQ(loud.output, quiet.output);
+        EXPECT_TRUE(loud.error.starts_with(tenLines + "<stdin>:12: price \"x\" is not a number\n")) << loud.error;
+        EXPECT_TRUE(loud.error.ends_with("<stdin>:31: price \"x\" is not a number\n"
+                                         "tavrix-chain: 29 of 30 rows could not be read; their status says why\n"))
+            << loud.error;
+    }
 }
 
 TEST(ChainProgram, strict_stops_at_the_first_bad_row_with_status_1)
@@ -282,6 +360,24 @@ TEST(ChainProgram, header_only_gives_header_only_and_help_and_version_go_to_stan
     const test::ProgramResult unknown = RunOn("", {"--frobnicate"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.error.find("frobnicate"), std::string::npos);
+}
+
+// The option parser's complaints read like the program's others: one line,
+// its name first, and where to look.
+TEST(ChainProgram, option_mistakes_are_one_line_that_points_to_the_help)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--frobnicate"}, "the following argument was not expected: --frobnicate"},
+        {{"a.csv", "b.csv"}, "the following argument was not expected: b.csv"},
+        {{"--spot"}, "--spot: 1 required NUMBER missing"},
+        {{"-o"}, "--output: 1 required FILE missing"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        const test::ProgramResult run = RunOn(kHeader + kDefaults, arguments);
+        EXPECT_EQ(run.status, 2) << arguments[0];
+        EXPECT_EQ(run.error, "tavrix-chain: " + message + " (tavrix-chain --help lists the options)\n");
+        EXPECT_EQ(run.output, "");
+    }
 }
 
 // Numbers are read and written the same whatever the user's locale.
