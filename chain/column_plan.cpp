@@ -9,8 +9,8 @@
 #include "chain/column_choices.h"
 #include "chain/header_messages.h"
 #include "chain/message_text.h"
-#include "ui/form/input_ranges.h"
-#include "ui/form/number_text.h"
+#include "core/input_ranges.h"
+#include "core/number_text.h"
 
 namespace tavrix::chain {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "chain/chain_run.h"
-#include "chain/platform_files.h"
-#include "chain/platform_process.h"
+#include "platform/platform_files.h"
+#include "platform/platform_process.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "chain/float_text.h"
 #include "chain/message_text.h"
 #include "chain/whole_number.h"
-#include "ui/form/input_ranges.h"
-#include "ui/form/number_text.h"
+#include "core/input_ranges.h"
+#include "core/number_text.h"
 
 namespace tavrix::chain {
 
@@ -73,10 +73,8 @@ FieldValue ReadField(Field field, std::string_view text, DateOrder order)
     const std::string_view name = NameOf(field);
     switch (field) {
     case Field::type:
-        if (EqualIgnoringCase(text, "call") || EqualIgnoringCase(text, "c"))
-            return 0.0;
-        if (EqualIgnoringCase(text, "put") || EqualIgnoringCase(text, "p"))
-            return 1.0;
+        if (const std::optional<OptionKind> kind = OptionKindNamed(text))
+            return detail::ValueOf(*kind);
         return std::string(name) + " " + QuotedForMessage(text) + " is not call, put, c or p";
     case Field::expiry:
     case Field::asOf: {

@@ -20,8 +20,9 @@
 #include "chain/csv_reader.h"
 #include "chain/option_symbol.h"
 #include "chain/whole_number.h"
+#include "core/input_ranges.h"
+#include "core/option_kind.h"
 #include "pricing/batch_implied_volatility.h"
-#include "ui/form/input_ranges.h"
 
 namespace tavrix::chain {
 
@@ -107,7 +108,8 @@ inline constexpr std::array<InputRange, kFieldCount> kNumberRanges = {{
 inline constexpr std::array<bool, kFieldCount> kIsNumber = {false, true, true, true,  true,  true,
                                                             true,  true, true, false, false, false};
 
-constexpr bool IsLetter(char c, char lower) { return (c | 0x20) == lower; }
+// The type field's value: 1 for a put, 0 for a call.
+constexpr double ValueOf(OptionKind kind) { return kind == OptionKind::put ? 1.0 : 0.0; }
 
 // A field the quick path below could not read, or one with a fault.
 void ReadFieldSlowly(Field field, int position, const FieldInput& input, RowReading& reading);
@@ -130,13 +132,8 @@ inline void ReadOneField(Field field, int position, const FieldInput& input, Row
                 return;
             }
         } else if (field == Field::type) {
-            const bool call = (t.size() == 1 && IsLetter(t[0], 'c')) ||
-                              (t.size() == 4 && IsLetter(t[0], 'c') && IsLetter(t[1], 'a') && IsLetter(t[2], 'l') &&
-                               IsLetter(t[3], 'l'));
-            const bool put = (t.size() == 1 && IsLetter(t[0], 'p')) ||
-                             (t.size() == 3 && IsLetter(t[0], 'p') && IsLetter(t[1], 'u') && IsLetter(t[2], 't'));
-            if (call || put) {
-                reading.values[f] = put ? 1.0 : 0.0;
+            if (const std::optional<OptionKind> kind = OptionKindNamed(t)) {
+                reading.values[f] = ValueOf(*kind);
                 return;
             }
         }

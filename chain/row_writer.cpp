@@ -7,7 +7,7 @@
 
 #include "chain/csv_reader.h"
 #include "chain/float_text.h"
-#include "ui/form/number_text.h"
+#include "core/number_text.h"
 
 namespace tavrix::chain {
 
@@ -29,21 +29,6 @@ std::vector<std::string> AddedColumns(const ChainLayout& layout)
     }
     return names;
 }
-
-std::string_view StatusText(RangeStatus status)
-{
-    switch (status) {
-    case RangeStatus::belowRange:
-        return "below_range";
-    case RangeStatus::aboveRange:
-        return "above_range";
-    case RangeStatus::ok:
-        break;
-    }
-    return "ok";
-}
-
-std::string ErrorText(std::string_view reason) { return "error: " + std::string(reason); }
 
 void AppendHeader(std::string& out, const Header& header, const ChainLayout& layout)
 {

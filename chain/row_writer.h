@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chain/column_plan.h"
+#include "core/status_text.h"
 #include "pricing/greeks.h"
 #include "pricing/range_status.h"
 
@@ -28,12 +29,6 @@ inline constexpr std::array<double OptionGreeks::*, 5> kGreeks = {&OptionGreeks:
 
 // The names of every added column, in their order.
 std::vector<std::string> AddedColumns(const ChainLayout& layout);
-
-// The status column's text for a quote that was solved.
-std::string_view StatusText(RangeStatus status);
-
-// The text of a quote whose fields could not be read: "error: " and why.
-std::string ErrorText(std::string_view reason);
 
 // The header as it came, then the added columns and the line end. Only a
 // header whose quote is never closed is written field by field, since

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "chain/platform_files.h"
+#include "platform/platform_files.h"
 
 namespace tavrix::chain {
 

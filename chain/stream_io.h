@@ -10,16 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "chain/platform_files.h"
+#include "platform/platform_files.h"
 
 namespace tavrix::chain {
-
-// A failure that ends the run: a file that cannot be read or written. The
-// message is one line, ready to show.
-class StreamError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The reader of the output has gone away (a closed pipe): the run ends
 // quietly, as a filter's does.

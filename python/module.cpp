@@ -12,13 +12,13 @@
 #include <span>
 #include <string>
 
-#include "chain/row_writer.h"
+#include "core/number_text.h"
+#include "core/status_text.h"
 #include "python/array_layout.h"
 #include "python/chain_frame.h"
 #include "python/kind_array.h"
 #include "python/strided_arrays.h"
 #include "tavrix/tavrix.h"
-#include "ui/form/number_text.h"
 
 namespace py = pybind11;
 
@@ -216,7 +216,7 @@ PYBIND11_MODULE(_tavrix, module)
         py::arg("rate"), py::arg("days"), py::arg("dividend"), py::arg("threads"));
     // The texts of the statuses, by their values: tavrix-chain's own.
     using tavrix::RangeStatus;
-    const auto text = [](RangeStatus status) { return py::str(std::string(tavrix::chain::StatusText(status))); };
+    const auto text = [](RangeStatus status) { return py::str(std::string(tavrix::StatusText(status))); };
     module.attr("status_texts") =
         py::make_tuple(text(RangeStatus::ok), text(RangeStatus::belowRange), text(RangeStatus::aboveRange));
     module.def("read_kinds", &ReadKinds, py::arg("kinds"));

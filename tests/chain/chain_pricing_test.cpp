@@ -12,12 +12,12 @@
 
 #include "chain/block_reader.h"
 #include "chain/float_text.h"
+#include "core/number_text.h"
 #include "memory_io.h"
 #include "pricing/black_scholes.h"
 #include "pricing/greeks.h"
 #include "pricing/implied_volatility.h"
 #include "pricing/range_status.h"
-#include "ui/form/number_text.h"
 
 namespace tavrix::chain {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "chain/whole_number.h"
-#include "ui/form/number_text.h"
+#include "core/number_text.h"
 
 namespace tavrix::chain {
 namespace {

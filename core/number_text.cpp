@@ -1,6 +1,6 @@
 // Reading and writing number text in the C locale's formats, whatever the
 // user's locale.
-#include "ui/form/number_text.h"
+#include "core/number_text.h"
 
 #include <charconv>
 #include <cmath>

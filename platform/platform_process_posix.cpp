@@ -1,6 +1,6 @@
 // The process on POSIX: standard streams, terminals, arguments.
 
-#include "chain/platform_process.h"
+#include "platform/platform_process.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,7 +1,7 @@
 // The file operations on POSIX, and the signal handler that removes an
 // unfinished output file.
 
-#include "chain/platform_files.h"
+#include "platform/platform_files.h"
 
 #include <atomic>
 #include <cerrno>
@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "chain/stream_io.h"
 
 namespace tavrix::chain::platform {
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/form/number_text.h"
+#include "core/number_text.h"
 
 namespace {
 

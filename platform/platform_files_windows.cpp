@@ -2,7 +2,7 @@
 // wide-character API, so that a path may be any Unicode text; and the
 // console handler that removes an unfinished output file on Ctrl+C.
 
-#include "chain/platform_files.h"
+#include "platform/platform_files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +15,6 @@
 #include <utility>
 #include <windows.h>
 
-#include "chain/stream_io.h"
 #include "platform/utf16.h"
 
 namespace tavrix::chain::platform {

@@ -1,6 +1,6 @@
 // The process on Windows: standard streams, terminals, arguments.
 
-#include "chain/platform_process.h"
+#include "platform/platform_process.h"
 
 #include <fcntl.h>
 #include <io.h>

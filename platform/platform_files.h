@@ -6,7 +6,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
+
+namespace tavrix::chain {
+
+// A failure that ends the run: a file that cannot be read or written. The
+// message is one line, ready to show.
+class StreamError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace tavrix::chain
 
 namespace tavrix::chain::platform {
 

@@ -1,6 +1,6 @@
 // One line on stderr and status 1 where no window can open, instead of Qt's
 // abort.
-#include "app/display_check.h"
+#include "app/qt/display_check.h"
 
 #include <cstdio>
 #include <cstdlib>

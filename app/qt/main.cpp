@@ -1,5 +1,5 @@
 // The Linux program's entry point.
-#include "app/tavrix_app.h"
+#include "app/qt/tavrix_app.h"
 
 int main(int, char** argv)
 {

@@ -1,11 +1,11 @@
 // Start-up of the Qt build: Qt started with nothing from the command line,
 // the program's names set, the calculator run modally.
-#include "app/tavrix_app.h"
+#include "app/qt/tavrix_app.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
-#include "app/display_check.h"
+#include "app/qt/display_check.h"
 #include "ui/qt/tavrix_dlg.h"
 
 #ifndef TAVRIX_APP_ID
