@@ -1,0 +1,3 @@
+#include "chain/row_reader.h"
+#include "chain/pipeline.h"
+#include "python/kind_array.h"

@@ -1,0 +1,2 @@
+#include "chain/row_writer.h"
+#include "chain/pipeline.h"
