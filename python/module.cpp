@@ -75,17 +75,19 @@ using Inputs = std::array<py::array, kInputCount>;
 // bytes as booleans holds more than 0 and 1.
 bool IsCall(const Cursor& at) { return at.Read<unsigned char>(kIsCall) != 0; }
 
-// The element's option, with its market price from the first input.
-ImpliedVolatilityRequest RequestAt(const Cursor& at)
+// The element's option.
+OptionTerms TermsAt(const Cursor& at)
 {
     return {.strike = at.Read<double>(kStrike),
             .spot = at.Read<double>(kSpot),
             .days = at.Read<double>(kDays),
-            .marketPrice = at.Read<double>(kFirst),
             .ratePercent = at.Read<double>(kRate),
-            .put = !IsCall(at),
-            .dividendPercent = at.Read<double>(kDividend)};
+            .dividendPercent = at.Read<double>(kDividend),
+            .kind = IsCall(at) ? OptionKind::call : OptionKind::put};
 }
+
+// The element's option, with its market price from the first input.
+ImpliedVolatilityRequest RequestAt(const Cursor& at) { return RequestFor(TermsAt(at), at.Read<double>(kFirst)); }
 
 // The volatility of every element into out, and its status into statuses
 // unless that is None: the batch search and the batch status, block by
@@ -121,10 +123,7 @@ void PriceAll(py::array out, const Inputs& inputs, unsigned threads)
     py::gil_scoped_release release;
     ForEachBlock(arrays.Size(), threads, [&](std::size_t first, std::size_t count) {
         ForEachElement(arrays, first, count, [&](std::size_t i, const Cursor& at) {
-            OptionValues values;
-            PriceOptions(values, at.Read<double>(kStrike), at.Read<double>(kSpot), at.Read<double>(kDays),
-                         at.Read<double>(kFirst), at.Read<double>(kRate), at.Read<double>(kDividend));
-            results[first + i] = IsCall(at) ? values.call : values.put;
+            results[first + i] = PriceOf(TermsAt(at), at.Read<double>(kFirst));
         });
     });
 }
@@ -139,11 +138,11 @@ void GreeksAll(py::array out, const Inputs& inputs, unsigned threads)
     double* results = OutputOf<double>(out, size, 5);
     py::gil_scoped_release release;
     ForEachBlock(size, threads, [&](std::size_t first, std::size_t count) {
-        std::array<ImpliedVolatilityRequest, kBlockSize> options;
+        std::array<OptionTerms, kBlockSize> options;
         std::array<double, kBlockSize> volatilities;
         ForEachElement(arrays, first, count, [&](std::size_t i, const Cursor& at) {
-            options[i] = RequestAt(at);
-            volatilities[i] = options[i].marketPrice;
+            options[i] = TermsAt(at);
+            volatilities[i] = at.Read<double>(kFirst);
         });
         std::array<OptionGreeks, kBlockSize> greeks;
         Greeks(std::span(options).first(count), volatilities, greeks);
