@@ -12,6 +12,10 @@
 # (INTERFACE for a library of headers only), PRIVATE for a program.
 function(tavrix_include_root target)
   set(root ${PROJECT_BINARY_DIR}/include_roots/${target})
+  # Made afresh, so that a link left by an earlier layout is never walked
+  # through into the sources (the removal takes links, not what they point
+  # at).
+  file(REMOVE_RECURSE ${root})
   foreach(folder IN LISTS ARGN)
     get_filename_component(parent ${root}/${folder} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})

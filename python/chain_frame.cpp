@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "chain/block_solver.h"
-#include "chain/calendar_date.h"
-#include "chain/column_plan.h"
-#include "chain/quote_solver.h"
-#include "chain/row_reader.h"
-#include "chain/row_writer.h"
+#include "chain/rows/block_solver.h"
+#include "chain/rows/calendar_date.h"
+#include "chain/rows/column_plan.h"
+#include "chain/rows/quote_solver.h"
+#include "chain/rows/row_reader.h"
+#include "chain/rows/row_writer.h"
 #include "core/number_text.h"
 #include "core/status_text.h"
 #include "python/strided_arrays.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "chain/block_reader.h"
+#include "chain/reader/block_reader.h"
 #include "core/number_text.h"
 #include "memory_io.h"
 #include "pricing/black_scholes.h"

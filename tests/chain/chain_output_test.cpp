@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "chain/pipeline.h"
+#include "chain/program/pipeline.h"
 #include "memory_io.h"
 
 namespace tavrix::chain {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "chain/block_reader.h"
-#include "chain/float_text.h"
+#include "chain/reader/block_reader.h"
+#include "chain/rows/float_text.h"
 #include "core/number_text.h"
 #include "memory_io.h"
 #include "pricing/black_scholes.h"

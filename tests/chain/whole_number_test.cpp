@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "chain/whole_number.h"
+#include "chain/rows/whole_number.h"
 #include "core/number_text.h"
 
 namespace tavrix::chain {

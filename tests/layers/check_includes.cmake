@@ -1,11 +1,10 @@
 # Fails when a source file of the programs and libraries includes a header
 # across a layer it may not. Each folder below is a layer; a file may
 # include, in quotes, only headers of its own layer and of those the table
-# gives it. chain/ holds two layers: the row library (the files named
-# after its sources, CHAIN_ROWS) and the program over it; the Python module
-# reaches the chain only through the row library.
+# gives it. The Python module reaches the chain only through the row
+# library.
 #
-# cmake -DSOURCE_DIR=<tree> -DCHAIN_ROWS=<stem,stem,...> -P check_includes.cmake
+# cmake -DSOURCE_DIR=<tree> -P check_includes.cmake
 #
 # Tests, benchmarks, fuzzers and tools are no layer and may include what
 # they test.
@@ -21,9 +20,10 @@ set(layers
   "ui/layout:ui/form"
   "ui/qt:ui/layout,ui/form,core,pricing"
   "ui/win32:ui/layout,ui/form,core,pricing,platform,res"
-  "chain-rows:core,pricing,platform"
-  "chain:chain-rows,core,pricing,platform"
-  "python:chain-rows,core,pricing,include/tavrix"
+  "chain/reader:platform"
+  "chain/rows:chain/reader,core,pricing"
+  "chain/program:chain/rows,chain/reader,core,pricing,platform"
+  "python:chain/rows,core,pricing,include/tavrix"
   "include/tavrix:pricing"
   "app/qt:ui/qt"
   "app/win32:ui/win32"
@@ -33,10 +33,9 @@ set(layers
 # How an include names a layer that is not its folder's path.
 set(spelled_include/tavrix "tavrix")
 
-if(NOT DEFINED SOURCE_DIR OR NOT DEFINED CHAIN_ROWS)
-  message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<tree> -DCHAIN_ROWS=<stem,...> -P check_includes.cmake")
+if(NOT DEFINED SOURCE_DIR)
+  message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<tree> -P check_includes.cmake")
 endif()
-string(REPLACE "," ";" chain_rows "${CHAIN_ROWS}")
 
 set(names)
 foreach(entry IN LISTS layers)
@@ -47,7 +46,7 @@ foreach(entry IN LISTS layers)
 endforeach()
 
 # The layer an include spelling names: the longest layer whose path (or
-# spelling) begins it; "chain-rows" for a header of the row library.
+# spelling) begins it.
 function(layer_of spelling out)
   set(best "")
   set(best_length 0)
@@ -63,24 +62,18 @@ function(layer_of spelling out)
       set(best_length ${length})
     endif()
   endforeach()
-  if(best STREQUAL "chain" AND spelling MATCHES "^chain/([^/.]+)\\.[a-z]+$" AND CMAKE_MATCH_1 IN_LIST chain_rows)
-    set(best chain-rows)
-  endif()
   set(${out} "${best}" PARENT_SCOPE)
 endfunction()
 
 set(faults)
 set(checked 0)
 foreach(name IN LISTS names)
-  if(name STREQUAL "chain-rows")
-    continue()  # its files are under chain/
-  endif()
   file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE ${SOURCE_DIR}
        ${SOURCE_DIR}/${name}/*.h ${SOURCE_DIR}/${name}/*.cpp ${SOURCE_DIR}/${name}/*.in ${SOURCE_DIR}/${name}/*.rc)
   foreach(file IN LISTS files)
     # A file of a deeper layer (ui/form under ui/) is checked as that one's.
     layer_of("${file}" own)
-    if(NOT own STREQUAL name AND NOT (own STREQUAL "chain-rows" AND name STREQUAL "chain"))
+    if(NOT own STREQUAL name)
       continue()
     endif()
     math(EXPR checked "${checked} + 1")

@@ -1,3 +1,3 @@
-#include "chain/row_reader.h"
-#include "chain/pipeline.h"
+#include "chain/program/pipeline.h"
+#include "chain/rows/row_reader.h"
 #include "python/kind_array.h"

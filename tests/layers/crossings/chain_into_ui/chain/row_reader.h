@@ -1,4 +1,0 @@
-#pragma once
-#include "chain/csv_reader.h"
-#include "core/input_ranges.h"
-#include "ui/form/calculator_form.h"

@@ -1,2 +1,0 @@
-#include "chain/row_writer.h"
-#include "chain/pipeline.h"
