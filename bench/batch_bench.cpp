@@ -223,9 +223,21 @@ const std::vector<double>& GridVolatilities()
     return volatilities;
 }
 
+// The grid's options without their prices, as the greeks take them.
+const std::vector<tavrix::OptionTerms>& TheGridTerms()
+{
+    static const std::vector<tavrix::OptionTerms> terms = [] {
+        std::vector<tavrix::OptionTerms> t;
+        for (const ImpliedVolatilityRequest& q : TheGrid())
+            t.push_back(tavrix::TermsOf(q));
+        return t;
+    }();
+    return terms;
+}
+
 void GreeksBatchBench(benchmark::State& state)
 {
-    const auto& grid = TheGrid();
+    const auto& grid = TheGridTerms();
     std::vector<tavrix::OptionGreeks> greeks(grid.size());
     for (auto _ : state) {
         tavrix::Greeks(grid, GridVolatilities(), greeks);
@@ -237,7 +249,7 @@ void GreeksBatchBench(benchmark::State& state)
 
 void GreeksScalarBench(benchmark::State& state)
 {
-    const auto& grid = TheGrid();
+    const auto& grid = TheGridTerms();
     for (auto _ : state)
         for (std::size_t i = 0; i < grid.size(); ++i)
             benchmark::DoNotOptimize(tavrix::GreeksOf(grid[i], GridVolatilities()[i]));

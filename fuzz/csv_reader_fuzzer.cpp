@@ -24,14 +24,14 @@
 #include <string_view>
 #include <vector>
 
-#include "chain/block_reader.h"
-#include "chain/calendar_date.h"
-#include "chain/column_plan.h"
-#include "chain/csv_reader.h"
-#include "chain/option_symbol.h"
-#include "chain/row_reader.h"
-#include "chain/row_writer.h"
-#include "chain/whole_number.h"
+#include "chain/reader/block_reader.h"
+#include "chain/reader/csv_reader.h"
+#include "chain/rows/calendar_date.h"
+#include "chain/rows/column_plan.h"
+#include "chain/rows/option_symbol.h"
+#include "chain/rows/row_reader.h"
+#include "chain/rows/row_writer.h"
+#include "chain/rows/whole_number.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui/form/number_text.h"
+#include "core/number_text.h"
 
 namespace {
 

@@ -34,4 +34,18 @@ void PriceOptions(OptionValues& values, double strike, double spot, double days,
                              volatilityPercent);
 }
 
+OptionValues PricesOf(const OptionTerms& option, double volatilityPercent)
+{
+    OptionValues values;
+    PriceOptions(values, option.strike, option.spot, option.days, volatilityPercent, option.ratePercent,
+                 option.dividendPercent);
+    return values;
+}
+
+double PriceOf(const OptionTerms& option, double volatilityPercent)
+{
+    const OptionValues values = PricesOf(option, volatilityPercent);
+    return option.kind == OptionKind::put ? values.put : values.call;
+}
+
 }  // namespace tavrix

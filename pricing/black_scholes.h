@@ -4,6 +4,7 @@
 // call and a put, and the pricing's volatility-free terms for callers that
 // price one option at many volatilities.
 
+#include "pricing/option_terms.h"
 #include "pricing/option_values.h"
 
 namespace tavrix {
@@ -25,6 +26,11 @@ double CumulativeNormal(double x);
 // infinite T).
 void PriceOptions(OptionValues& values, double strike, double spot, double days,
                   double volatilityPercent, double ratePercent, double dividendPercent = 0.0);
+
+// The same for an option's terms: the call and the put (and d1, d2) of
+// PriceOptions, to the bit, and the price of the option's own kind.
+OptionValues PricesOf(const OptionTerms& option, double volatilityPercent);
+double PriceOf(const OptionTerms& option, double volatilityPercent);
 
 // The terms of a pricing that do not depend on the volatility. A search
 // that prices one option at many volatilities works them out once; pricing

@@ -38,7 +38,7 @@ struct Options {
     double dividendDiscount[kBlock];  // e^(-q t), exactly 1 without a dividend
     double put[kBlock];               // 1 for a put, 0 for a call
 
-    void Set(int i, const ImpliedVolatilityRequest& o)
+    void Set(int i, const OptionTerms& o)
     {
         const VolatilityFreeTerms terms =
             VolatilityFreeTermsOf(o.strike, o.spot, o.days, o.ratePercent, o.dividendPercent);
@@ -51,7 +51,7 @@ struct Options {
         logMoneyness[i] = terms.logMoneyness;
         q[i] = o.dividendPercent / 100;
         dividendDiscount[i] = o.dividendPercent == 0 ? 1.0 : 1.0 / Exp(q[i] * terms.t);
-        put[i] = o.put ? 1.0 : 0.0;
+        put[i] = o.kind == OptionKind::put ? 1.0 : 0.0;
     }
 
     VolatilityFreeTerms Terms(int i) const
@@ -91,22 +91,10 @@ struct Options {
             defined ? rho : kNaN};
 }
 
-}  // namespace
-
-OptionGreeks GreeksOf(const ImpliedVolatilityRequest& option, double volatilityPercent)
-{
-    Options o;
-    o.Set(0, option);
-    const detail::NormalArguments<double> d = detail::NormalArgumentsAt(o.Terms(0), volatilityPercent);
-    const detail::NormalBeforeExp<double> n1 = detail::StartNormal(d.d1);
-    const detail::NormalBeforeExp<double> n2 = detail::StartNormal(d.d2);
-    const double e1 = detail::ExpInline(n1.exponent);
-    const double e2 = detail::ExpInline(n2.exponent);
-    return GreeksFrom(o, 0, volatilityPercent, detail::FinishNormal(n1, e1), detail::FinishNormal(n2, e2), e1);
-}
-
-void Greeks(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
-            std::span<OptionGreeks> greeks)
+// The greeks of options whose terms termsOf(options[i]) gives.
+template <class Option, class TermsOfOption>
+void GreeksOfBlocks(std::span<const Option> options, std::span<const double> volatilitiesPercent,
+                    std::span<OptionGreeks> greeks, TermsOfOption termsOf)
 {
     for (std::size_t first = 0; first < options.size(); first += kBlock) {
         const std::size_t left = options.size() - first;
@@ -116,7 +104,7 @@ void Greeks(std::span<const ImpliedVolatilityRequest> options, std::span<const d
         double volatility[kBlock];
         for (int i = 0; i < kBlock; ++i) {
             const std::size_t from = first + static_cast<std::size_t>(i < count ? i : 0);
-            o.Set(i, options[from]);
+            o.Set(i, termsOf(options[from]));
             volatility[i] = volatilitiesPercent[from];
         }
         // The cumulative normals up to their exponentials, the exponentials
@@ -149,6 +137,37 @@ void Greeks(std::span<const ImpliedVolatilityRequest> options, std::span<const d
         for (int i = 0; i < count; ++i)
             greeks[first + static_cast<std::size_t>(i)] = {delta[i], gamma[i], vega[i], theta[i], rho[i]};
     }
+}
+
+}  // namespace
+
+OptionGreeks GreeksOf(const OptionTerms& option, double volatilityPercent)
+{
+    Options o;
+    o.Set(0, option);
+    const detail::NormalArguments<double> d = detail::NormalArgumentsAt(o.Terms(0), volatilityPercent);
+    const detail::NormalBeforeExp<double> n1 = detail::StartNormal(d.d1);
+    const detail::NormalBeforeExp<double> n2 = detail::StartNormal(d.d2);
+    const double e1 = detail::ExpInline(n1.exponent);
+    const double e2 = detail::ExpInline(n2.exponent);
+    return GreeksFrom(o, 0, volatilityPercent, detail::FinishNormal(n1, e1), detail::FinishNormal(n2, e2), e1);
+}
+
+void Greeks(std::span<const OptionTerms> options, std::span<const double> volatilitiesPercent,
+            std::span<OptionGreeks> greeks)
+{
+    GreeksOfBlocks(options, volatilitiesPercent, greeks, [](const OptionTerms& o) -> const OptionTerms& { return o; });
+}
+
+OptionGreeks GreeksOf(const ImpliedVolatilityRequest& option, double volatilityPercent)
+{
+    return GreeksOf(TermsOf(option), volatilityPercent);
+}
+
+void Greeks(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
+            std::span<OptionGreeks> greeks)
+{
+    GreeksOfBlocks(options, volatilitiesPercent, greeks, [](const ImpliedVolatilityRequest& o) { return TermsOf(o); });
 }
 
 }  // namespace tavrix

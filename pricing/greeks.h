@@ -34,18 +34,26 @@ struct OptionGreeks {
 };
 
 // The greeks of option (put or call, strike, spot, days, rate and dividend
-// yield; its market price is not used) at volatilityPercent. Where the
+// yield) at volatilityPercent. Where the
 // days or the volatility are not positive and finite there is no
 // derivative to take (at expiry, or at zero volatility, the value has a
 // kink at the strike): every field is NaN. Other inputs are taken as they
 // come, like the pricer's: a strike of 0 gives the spot's own greeks, a
 // spot of 0 NaNs by IEEE arithmetic.
-OptionGreeks GreeksOf(const ImpliedVolatilityRequest& option, double volatilityPercent);
+OptionGreeks GreeksOf(const OptionTerms& option, double volatilityPercent);
 
 // The greeks of every option at its volatility, greeks[i] for options[i]
 // at volatilitiesPercent[i], to the bit what GreeksOf gives. Both spans
 // after the first must be at least as long as options. No allocation; the
 // loops run several options in step, for the processor's vector units.
+void Greeks(std::span<const OptionTerms> options, std::span<const double> volatilitiesPercent,
+            std::span<OptionGreeks> greeks);
+
+// The same for the terms of search requests, whose market prices are not
+// used: the names of the version before terms had a type of their own.
+[[deprecated("use GreeksOf(TermsOf(request), volatilityPercent)")]]
+OptionGreeks GreeksOf(const ImpliedVolatilityRequest& option, double volatilityPercent);
+[[deprecated("use Greeks with a span of OptionTerms (TermsOf(request) for each request)")]]
 void Greeks(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
             std::span<OptionGreeks> greeks);
 

@@ -4,6 +4,7 @@
 // call and put searches, and the same search for any request, with a
 // dividend yield.
 
+#include "pricing/option_terms.h"
 #include "pricing/search_bracket.h"
 
 namespace tavrix {
@@ -36,5 +37,34 @@ struct ImpliedVolatilityRequest {
 // The same search for a request. Without a dividend, or with 0, the result
 // is, to the bit, that of ImpliedVolatilityCall or ImpliedVolatilityPut.
 double ImpliedVolatility(const ImpliedVolatilityRequest& request);
+
+// A request's terms, without its market price.
+constexpr OptionTerms TermsOf(const ImpliedVolatilityRequest& request)
+{
+    return {.strike = request.strike,
+            .spot = request.spot,
+            .days = request.days,
+            .ratePercent = request.ratePercent,
+            .dividendPercent = request.dividendPercent,
+            .kind = request.put ? OptionKind::put : OptionKind::call};
+}
+
+// The request for an option of these terms that trades at marketPrice.
+constexpr ImpliedVolatilityRequest RequestFor(const OptionTerms& option, double marketPrice)
+{
+    return {.strike = option.strike,
+            .spot = option.spot,
+            .days = option.days,
+            .marketPrice = marketPrice,
+            .ratePercent = option.ratePercent,
+            .put = option.kind == OptionKind::put,
+            .dividendPercent = option.dividendPercent};
+}
+
+// The search for an option of these terms that trades at marketPrice.
+inline double ImpliedVolatility(const OptionTerms& option, double marketPrice)
+{
+    return ImpliedVolatility(RequestFor(option, marketPrice));
+}
 
 }  // namespace tavrix

@@ -9,6 +9,7 @@
 #include "pricing/elementary_functions.h"
 #include "pricing/greeks.h"
 #include "pricing/implied_volatility.h"
+#include "pricing/option_terms.h"
 #include "pricing/option_values.h"
 #include "pricing/range_status.h"
 #include "pricing/search_bracket.h"

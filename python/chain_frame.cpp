@@ -21,14 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "chain/block_solver.h"
-#include "chain/calendar_date.h"
-#include "chain/column_plan.h"
-#include "chain/quote_solver.h"
-#include "chain/row_reader.h"
-#include "chain/row_writer.h"
+#include "chain/rows/block_solver.h"
+#include "chain/rows/calendar_date.h"
+#include "chain/rows/column_plan.h"
+#include "chain/rows/quote_solver.h"
+#include "chain/rows/row_reader.h"
+#include "chain/rows/row_writer.h"
+#include "core/number_text.h"
+#include "core/status_text.h"
 #include "python/strided_arrays.h"
-#include "ui/form/number_text.h"
 
 namespace py = pybind11;
 
@@ -178,7 +179,7 @@ void SolveRows(const ChainLayout& layout, const std::vector<const FrameColumn*>&
                 layout, [&](int position) { return byPosition[static_cast<std::size_t>(position)]->At(row); }, read);
             for (std::size_t k = 0; k < quoteCount; ++k) {
                 if ((read.badQuotes >> k & 1u) != 0) {
-                    reasons[row * quoteCount + k] = chain::ErrorText(read.reasons[k]);
+                    reasons[row * quoteCount + k] = ErrorText(read.reasons[k]);
                     continue;
                 }
                 ImpliedVolatilityRequest& request = requests.emplace_back(read.option);
@@ -247,9 +248,9 @@ py::list SolveChain(const ChainPlan& plan, const std::vector<py::array>& columns
         SolveRows(layout, byPosition, rows, threads, solved);
     }
 
-    const std::array<py::str, 3> statusTexts = {py::str(chain::StatusText(RangeStatus::ok)),
-                                                py::str(chain::StatusText(RangeStatus::belowRange)),
-                                                py::str(chain::StatusText(RangeStatus::aboveRange))};
+    const std::array<py::str, 3> statusTexts = {py::str(StatusText(RangeStatus::ok)),
+                                                py::str(StatusText(RangeStatus::belowRange)),
+                                                py::str(StatusText(RangeStatus::aboveRange))};
     const py::str empty("");
     py::list added;
     for (std::size_t k = 0; k < layout.quoteCount; ++k) {

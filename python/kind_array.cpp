@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/option_kind.h"
 #include "python/array_layout.h"
-#include "python/option_kind.h"
 #include "python/strided_arrays.h"
 
 namespace py = pybind11;
@@ -21,6 +21,14 @@ namespace py = pybind11;
 namespace tavrix::python {
 
 namespace {
+
+// The module's flag for a kind: true for a call.
+std::optional<bool> IsCall(std::optional<OptionKind> kind)
+{
+    if (!kind)
+        return std::nullopt;
+    return *kind == OptionKind::call;
+}
 
 // The kind an element of NumPy's fixed-width text names: `units` code units
 // of `unitSize` bytes (4 for unicode, 1 for bytes), padded with NULs at the
@@ -42,7 +50,7 @@ std::optional<bool> KindOfFixedText(const std::byte* item, std::size_t units, st
         return std::nullopt;
     for (std::size_t i = 0; i < length; ++i)
         letters[i] = unit(i);
-    return IsCallNamed(letters.data(), length);
+    return IsCall(OptionKindNamed(letters.data(), length));
 }
 
 // The last few distinct elements read and the kinds they name. A column of
@@ -107,7 +115,7 @@ std::tuple<py::array_t<bool, 0>, std::ptrdiff_t, bool> ReadKinds(const py::array
                 const char* utf8 = PyUnicode_AsUTF8AndSize(item, &length);
                 if (utf8 == nullptr)
                     throw py::error_already_set();
-                kind = IsCallNamed(std::string_view(utf8, static_cast<std::size_t>(length)));
+                kind = IsCall(OptionKindNamed(std::string_view(utf8, static_cast<std::size_t>(length))));
             }
             if (!kind) {
                 bad = static_cast<std::ptrdiff_t>(i);

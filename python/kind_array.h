@@ -11,7 +11,7 @@
 
 namespace tavrix::python {
 
-// What IsCallNamed makes of every element of an array of text: the flags
+// What OptionKindNamed makes of every element of an array of text: the flags
 // (True for a call), and the flat position of the first element that names
 // no kind, with whether it was text at all (-1 when every one names a
 // kind). Objects are read with the interpreter held.

@@ -12,13 +12,13 @@
 #include <span>
 #include <string>
 
-#include "chain/row_writer.h"
+#include "core/number_text.h"
+#include "core/status_text.h"
 #include "python/array_layout.h"
 #include "python/chain_frame.h"
 #include "python/kind_array.h"
 #include "python/strided_arrays.h"
 #include "tavrix/tavrix.h"
-#include "ui/form/number_text.h"
 
 namespace py = pybind11;
 
@@ -75,17 +75,19 @@ using Inputs = std::array<py::array, kInputCount>;
 // bytes as booleans holds more than 0 and 1.
 bool IsCall(const Cursor& at) { return at.Read<unsigned char>(kIsCall) != 0; }
 
-// The element's option, with its market price from the first input.
-ImpliedVolatilityRequest RequestAt(const Cursor& at)
+// The element's option.
+OptionTerms TermsAt(const Cursor& at)
 {
     return {.strike = at.Read<double>(kStrike),
             .spot = at.Read<double>(kSpot),
             .days = at.Read<double>(kDays),
-            .marketPrice = at.Read<double>(kFirst),
             .ratePercent = at.Read<double>(kRate),
-            .put = !IsCall(at),
-            .dividendPercent = at.Read<double>(kDividend)};
+            .dividendPercent = at.Read<double>(kDividend),
+            .kind = IsCall(at) ? OptionKind::call : OptionKind::put};
 }
+
+// The element's option, with its market price from the first input.
+ImpliedVolatilityRequest RequestAt(const Cursor& at) { return RequestFor(TermsAt(at), at.Read<double>(kFirst)); }
 
 // The volatility of every element into out, and its status into statuses
 // unless that is None: the batch search and the batch status, block by
@@ -121,10 +123,7 @@ void PriceAll(py::array out, const Inputs& inputs, unsigned threads)
     py::gil_scoped_release release;
     ForEachBlock(arrays.Size(), threads, [&](std::size_t first, std::size_t count) {
         ForEachElement(arrays, first, count, [&](std::size_t i, const Cursor& at) {
-            OptionValues values;
-            PriceOptions(values, at.Read<double>(kStrike), at.Read<double>(kSpot), at.Read<double>(kDays),
-                         at.Read<double>(kFirst), at.Read<double>(kRate), at.Read<double>(kDividend));
-            results[first + i] = IsCall(at) ? values.call : values.put;
+            results[first + i] = PriceOf(TermsAt(at), at.Read<double>(kFirst));
         });
     });
 }
@@ -139,11 +138,11 @@ void GreeksAll(py::array out, const Inputs& inputs, unsigned threads)
     double* results = OutputOf<double>(out, size, 5);
     py::gil_scoped_release release;
     ForEachBlock(size, threads, [&](std::size_t first, std::size_t count) {
-        std::array<ImpliedVolatilityRequest, kBlockSize> options;
+        std::array<OptionTerms, kBlockSize> options;
         std::array<double, kBlockSize> volatilities;
         ForEachElement(arrays, first, count, [&](std::size_t i, const Cursor& at) {
-            options[i] = RequestAt(at);
-            volatilities[i] = options[i].marketPrice;
+            options[i] = TermsAt(at);
+            volatilities[i] = at.Read<double>(kFirst);
         });
         std::array<OptionGreeks, kBlockSize> greeks;
         Greeks(std::span(options).first(count), volatilities, greeks);
@@ -216,7 +215,7 @@ PYBIND11_MODULE(_tavrix, module)
         py::arg("rate"), py::arg("days"), py::arg("dividend"), py::arg("threads"));
     // The texts of the statuses, by their values: tavrix-chain's own.
     using tavrix::RangeStatus;
-    const auto text = [](RangeStatus status) { return py::str(std::string(tavrix::chain::StatusText(status))); };
+    const auto text = [](RangeStatus status) { return py::str(std::string(tavrix::StatusText(status))); };
     module.attr("status_texts") =
         py::make_tuple(text(RangeStatus::ok), text(RangeStatus::belowRange), text(RangeStatus::aboveRange));
     module.def("read_kinds", &ReadKinds, py::arg("kinds"));

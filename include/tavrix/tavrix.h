@@ -16,6 +16,12 @@
 //
 // What a caller may use, all in namespace tavrix:
 //
+// An option's terms (pricing/option_terms.h)
+//   OptionKind::call, OptionKind::put
+//   OptionTerms{strike, spot, days, ratePercent, dividendPercent, kind}
+//     what an option is, apart from its market price: prices and greeks
+//     take terms and a volatility, the search terms and a market price.
+//
 // The implied-volatility search (pricing/implied_volatility.h)
 //   ImpliedVolatilityCall(strike, spot, days, marketPrice, ratePercent)
 //   ImpliedVolatilityPut(strike, spot, days, marketPrice, ratePercent)
@@ -28,6 +34,10 @@
 //     the same search for one request, with a dividend yield (continuously
 //     compounded): the Black-Scholes-Merton price. A dividend of 0 gives the
 //     two searches above to the bit.
+//   ImpliedVolatility(terms, marketPrice)
+//     the same search for an option's terms.
+//   TermsOf(request), RequestFor(terms, marketPrice)
+//     a request's terms, and the request for terms at a price.
 //
 // The batch search (pricing/batch_implied_volatility.h)
 //   ImpliedVolatilities(span<const ImpliedVolatilityRequest>, span<double>)
@@ -49,23 +59,36 @@
 //   PriceOptions(OptionValues&, strike, spot, days, volatilityPercent, ratePercent, dividendPercent = 0)
 //     the Black-Scholes(-Merton) call and put (and d1, d2) of a European
 //     option.
+//   PricesOf(terms, volatilityPercent) -> OptionValues, PriceOf(terms, volatilityPercent)
+//     the same for an option's terms: both prices, or that of its kind.
 //   CumulativeNormal(x)
 //     the normal distribution the prices use (an approximation, see there).
 //
 // The greeks (pricing/greeks.h)
-//   GreeksOf(request, volatilityPercent) -> OptionGreeks{delta, gamma, vega, theta, rho}
-//   Greeks(span<const request>, span<const double> volatilitiesPercent, span<OptionGreeks>)
+//   GreeksOf(terms, volatilityPercent) -> OptionGreeks{delta, gamma, vega, theta, rho}
+//   Greeks(span<const OptionTerms>, span<const double> volatilitiesPercent, span<OptionGreeks>)
 //     in closed form at a volatility: delta and gamma per unit of spot,
 //     vega per volatility point, theta per calendar day (negative for most
 //     options held long), rho per rate point; NaN where the days or the
 //     volatility are not positive and finite. The batch gives GreeksOf's
-//     doubles.
+//     doubles. GreeksOf and Greeks of search requests, the names before
+//     terms had a type of their own, still compile in this version,
+//     deprecated.
 //
 // Elementary functions (pricing/elementary_functions.h)
 //   Exp(x), Log(x)
 //     correctly rounded for every double.
 //
-// Headers under pricing/ not named here are the library's own workings: they
+// pricing/pricing.h includes the same headers, for code written as in
+// Tavrix's own tree. Nothing else of the library is installed: its workings
 // may change between versions.
 
-#include "pricing/pricing.h"
+#include "pricing/batch_implied_volatility.h"
+#include "pricing/black_scholes.h"
+#include "pricing/elementary_functions.h"
+#include "pricing/greeks.h"
+#include "pricing/implied_volatility.h"
+#include "pricing/option_terms.h"
+#include "pricing/option_values.h"
+#include "pricing/range_status.h"
+#include "pricing/search_bracket.h"

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <string>
 
-#include "chain/calendar_date.h"
-#include "chain/option_symbol.h"
+#include "chain/rows/calendar_date.h"
+#include "chain/rows/option_symbol.h"
 
 namespace tavrix::chain {
 namespace {

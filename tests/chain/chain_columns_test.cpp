@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/number_text.h"
 #include "memory_io.h"
 #include "pricing/implied_volatility.h"
-#include "ui/form/number_text.h"
 
 namespace tavrix::chain {
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "chain/block_reader.h"
+#include "chain/reader/block_reader.h"
+#include "core/number_text.h"
 #include "memory_io.h"
 #include "pricing/black_scholes.h"
 #include "pricing/implied_volatility.h"
-#include "ui/form/number_text.h"
 
 namespace tavrix::chain {
 namespace {

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "chain/pipeline.h"
-#include "chain/thread_count.h"
+#include "chain/program/pipeline.h"
+#include "chain/rows/thread_count.h"
 #include "memory_io.h"
 
 namespace tavrix::chain {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "chain/block_reader.h"
-#include "chain/float_text.h"
+#include "chain/reader/block_reader.h"
+#include "chain/rows/float_text.h"
+#include "core/number_text.h"
 #include "memory_io.h"
 #include "pricing/black_scholes.h"
 #include "pricing/greeks.h"
 #include "pricing/implied_volatility.h"
 #include "pricing/range_status.h"
-#include "ui/form/number_text.h"
 
 namespace tavrix::chain {
 namespace {
@@ -144,7 +144,7 @@ TEST(ChainDividends, every_row_is_the_librarys_search_status_and_greeks_to_the_b
         EXPECT_EQ(f[8], WritePercent(iv));
         EXPECT_EQ(f[9], status == RangeStatus::ok ? "ok" : status == RangeStatus::belowRange ? "below_range"
                                                                                              : "above_range");
-        const OptionGreeks g = GreeksOf(q, iv);
+        const OptionGreeks g = GreeksOf(TermsOf(q), iv);
         const bool shown = status == RangeStatus::ok;
         ok += shown;
         EXPECT_EQ(f[10], shown ? Greek(g, &OptionGreeks::delta) : "") << options[i].row;
@@ -188,7 +188,7 @@ TEST(ChainGreeks, follow_each_quote_and_only_ok_ones_have_values)
     ASSERT_EQ(run.status, 0);
     const ImpliedVolatilityRequest ask{250, 263.95, 17, 17.6, 0.34, false};
     const double iv = ImpliedVolatility(ask);
-    const OptionGreeks g = GreeksOf(ask, iv);
+    const OptionGreeks g = GreeksOf(TermsOf(ask), iv);
     std::string greeks;
     for (double OptionGreeks::*which : {&OptionGreeks::delta, &OptionGreeks::gamma, &OptionGreeks::vega,
                                         &OptionGreeks::theta, &OptionGreeks::rho}) {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "chain/block_reader.h"
-#include "chain/csv_reader.h"
+#include "chain/reader/block_reader.h"
+#include "chain/reader/csv_reader.h"
 #include "memory_io.h"
 
 namespace tavrix::chain {

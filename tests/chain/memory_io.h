@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "chain/chain_run.h"
-#include "chain/stream_io.h"
+#include "chain/program/chain_run.h"
+#include "chain/reader/stream_io.h"
 
 namespace tavrix::test {
 

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "chain/whole_number.h"
-#include "ui/form/number_text.h"
+#include "chain/rows/whole_number.h"
+#include "core/number_text.h"
 
 namespace tavrix::chain {
 namespace {

@@ -3,7 +3,9 @@
 # a scratch prefix, builds the consumer project against it with nothing but
 # CMAKE_PREFIX_PATH, and runs it: its numbers must be the calculator's, and
 # its own source must have been compiled with the library's exact-arithmetic
-# options, which only the imported target can have given it.
+# options, which only the imported target can have given it. The names of
+# the version before option terms had a type of their own still compile,
+# with a deprecation note that names their replacement.
 #
 # usage: check_cmake_package.sh <build folder> <consumer source> <C++ compiler>
 set -euo pipefail
@@ -21,6 +23,12 @@ cmake -S "$consumer" -B "$work/build" -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE
 cmake --build "$work/build" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
 
 failures=0
+# The old names compile, and the warning says what replaces them.
+if ! grep -qF 'use GreeksOf(TermsOf(request), volatilityPercent)' "$work/build.log"; then
+    echo "the old names compiled without the deprecation note naming their replacement:"
+    cat "$work/build.log"
+    failures=$((failures + 1))
+fi
 for option in -ffp-contract=off -fno-fast-math '-std=(c|gnu)\+\+20'; do
     if ! grep -F '/main.cpp' "$work/build/compile_commands.json" | grep -qE -- " $option "; then
         echo "the consumer's main.cpp was not compiled with $option:"
@@ -35,6 +43,9 @@ batch_call 39.97917175292969
 batch_put 37.45765686035156
 call_price 17.540047423391314
 call_delta 0.749941419748985
+call_delta_old_names 0.749941419748985
+call_price_of_terms 17.540047423391314
+call_of_terms 39.97917175292969
 call_dividend_2 40.98320007324219
 parity_below_range 1
 exp_1 2.718281828459045

@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/number_text.h"
 #include "pricing/pricing.h"
 #include "tests/cross_platform/hard_cases_table.h"
 #include "tests/support/same_bits.h"
-#include "ui/form/number_text.h"
 
 namespace {
 

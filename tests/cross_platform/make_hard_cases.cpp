@@ -38,13 +38,13 @@
 
 #include <mpfr.h>
 
+#include "core/number_text.h"
 #include "pricing/black_scholes_steps.h"
 #include "pricing/pricing.h"
 #include "tests/support/mpfr_reference.h"
 #include "tests/support/reference_search.h"
 #include "tests/support/same_bits.h"
 #include "tests/support/search_inputs.h"
-#include "ui/form/number_text.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/number_text.h"
 #include "tests/support/search_inputs.h"
-#include "ui/form/number_text.h"
 
 namespace {
 

@@ -55,7 +55,7 @@ class AgainstCentralDifferences : public testing::TestWithParam<Option> {};
 TEST_P(AgainstCentralDifferences, every_greek_is_the_pricer_s_own_derivative_in_its_units)
 {
     const Option& o = GetParam();
-    const OptionGreeks g = tavrix::GreeksOf({o.strike, o.spot, o.days, 0, o.rate, o.put, o.dividend}, o.volatility);
+    const OptionGreeks g = tavrix::GreeksOf(tavrix::TermsOf({o.strike, o.spot, o.days, 0, o.rate, o.put, o.dividend}), o.volatility);
 
     const double t = o.days / 365, v = o.volatility / 100, r = o.rate / 100, q = o.dividend / 100;
     const double s = v * std::sqrt(t);
@@ -99,7 +99,7 @@ TEST(Greeks, have_the_signs_traders_expect)
     const ImpliedVolatilityRequest call{100, 100, 182, 0, 2, false, 1};
     ImpliedVolatilityRequest put = call;
     put.put = true;
-    const OptionGreeks c = tavrix::GreeksOf(call, 30), p = tavrix::GreeksOf(put, 30);
+    const OptionGreeks c = tavrix::GreeksOf(tavrix::TermsOf(call), 30), p = tavrix::GreeksOf(tavrix::TermsOf(put), 30);
     EXPECT_GT(c.delta, 0);
     EXPECT_LT(p.delta, 0);
     EXPECT_LT(c.theta, 0);
@@ -124,7 +124,7 @@ class WithoutTimeOrVolatility : public testing::TestWithParam<Degenerate> {};
 TEST_P(WithoutTimeOrVolatility, every_greek_is_nan)
 {
     for (bool put : {false, true}) {
-        const OptionGreeks g = tavrix::GreeksOf({250, 263.95, GetParam().days, 0, 0.34, put, 1}, GetParam().volatility);
+        const OptionGreeks g = tavrix::GreeksOf(tavrix::TermsOf({250, 263.95, GetParam().days, 0, 0.34, put, 1}), GetParam().volatility);
         for (double x : {g.delta, g.gamma, g.vega, g.theta, g.rho})
             EXPECT_TRUE(std::isnan(x)) << (put ? "put " : "call ") << x;
     }

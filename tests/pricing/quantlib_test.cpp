@@ -81,7 +81,7 @@ TEST_P(AgainstQuantLib, price_and_greeks_agree_to_the_normal_approximation_s_acc
     tavrix::OptionValues v;
     tavrix::PriceOptions(v, o.strike, o.spot, o.days, o.volatility, o.rate, o.dividend);
     const tavrix::OptionGreeks g =
-        tavrix::GreeksOf({o.strike, o.spot, o.days, 0, o.rate, o.put, o.dividend}, o.volatility);
+        tavrix::GreeksOf(tavrix::TermsOf({o.strike, o.spot, o.days, 0, o.rate, o.put, o.dividend}), o.volatility);
     const auto slack = [](double approximation, double value) { return approximation + kRounding * std::fabs(value); };
 
     EXPECT_NEAR(want.price, o.put ? v.put : v.call, slack(kNormalError * (a + b), want.price));

@@ -58,8 +58,11 @@ int main(int argc, char** argv)
     tavrix::ImpliedVolatilities(requests, batch);
     std::vector<tavrix::RangeStatus> statuses(rows.size());
     tavrix::RangeStatuses(requests, statuses);
+    std::vector<tavrix::OptionTerms> terms;
+    for (const tavrix::ImpliedVolatilityRequest& q : requests)
+        terms.push_back(tavrix::TermsOf(q));
     std::vector<tavrix::OptionGreeks> greeks(rows.size());
-    tavrix::Greeks(requests, volatilities, greeks);
+    tavrix::Greeks(terms, volatilities, greeks);
 
     std::FILE* out = std::fopen(argv[2], "wb");
     if (out == nullptr) {
@@ -79,7 +82,7 @@ int main(int argc, char** argv)
             static_cast<double>(tavrix::RangeStatusOf(q)),
         };
         PutGreeks(&answers[6], greeks[i]);
-        PutGreeks(&answers[11], tavrix::GreeksOf(q, volatilities[i]));
+        PutGreeks(&answers[11], tavrix::GreeksOf(terms[i], volatilities[i]));
         std::fwrite(answers.data(), sizeof answers, 1, out);
     }
     return std::fclose(out) == 0 ? 0 : 1;

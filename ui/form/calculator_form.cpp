@@ -2,9 +2,9 @@
 // command.
 #include "ui/form/calculator_form.h"
 
+#include "core/input_ranges.h"
+#include "core/number_text.h"
 #include "pricing/pricing.h"
-#include "ui/form/input_ranges.h"
-#include "ui/form/number_text.h"
 #include "ui/form/resource_ids.h"
 
 namespace tavrix {

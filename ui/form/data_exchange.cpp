@@ -2,8 +2,8 @@
 // check and the message of a bad field.
 #include "ui/form/data_exchange.h"
 
+#include "core/number_text.h"
 #include "ui/form/messages.h"
-#include "ui/form/number_text.h"
 
 namespace tavrix {
 

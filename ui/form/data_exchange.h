@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/input_ranges.h"
 #include "ui/form/form_controls.h"
-#include "ui/form/input_ranges.h"
 
 namespace tavrix {
 

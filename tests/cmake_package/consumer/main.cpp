@@ -11,6 +11,7 @@
 #include <vector>
 
 double PutFromInTreeHeaders();
+double CallDeltaByOldNames();
 
 namespace {
 
@@ -41,7 +42,12 @@ int main()
     tavrix::OptionValues values;
     tavrix::PriceOptions(values, 250, 263.95, 17, call, 0.34);
     Print("call_price", values.call);
-    Print("call_delta", tavrix::GreeksOf(requests[0], call).delta);
+    const tavrix::OptionTerms callTerms = {
+        .strike = 250, .spot = 263.95, .days = 17, .ratePercent = 0.34, .kind = tavrix::OptionKind::call};
+    Print("call_delta", tavrix::GreeksOf(callTerms, call).delta);
+    Print("call_delta_old_names", CallDeltaByOldNames());
+    Print("call_price_of_terms", tavrix::PriceOf(callTerms, call));
+    Print("call_of_terms", tavrix::ImpliedVolatility(callTerms, 17.54));
     tavrix::ImpliedVolatilityRequest withDividend = requests[0];
     withDividend.dividendPercent = 2;
     Print("call_dividend_2", tavrix::ImpliedVolatility(withDividend));
