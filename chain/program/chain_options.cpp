@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "chain/message_text.h"
+#include "chain/rows/message_text.h"
 
 namespace tavrix::chain {
 
