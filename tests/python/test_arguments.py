@@ -82,11 +82,11 @@ def test_statuses_broadcast_like_the_volatilities():
     # the spot, against two dividends.
     prices = np.array([0.0, 13.0, 14.5, 17.54, 112.0, 264.0])
     iv, status = tavrix.implied_volatility(prices, 263.95, 250, 0.34, 17, dividend=[[0.0], [3.0]],
-                                           return_status=True)
+                                           return_status=True, raw=True)
     assert iv.shape == status.shape == (2, 6) and status.dtype == np.uint8
     for (row, column), code in np.ndenumerate(status):
         alone = tavrix.implied_volatility(prices[column], 263.95, 250, 0.34, 17, dividend=3.0 * row,
-                                          return_status=True)
+                                          return_status=True, raw=True)
         assert alone == (iv[row, column], code) and isinstance(alone[1], tavrix.Status)
     assert list(status[0]) == [tavrix.BELOW_RANGE, tavrix.BELOW_RANGE, tavrix.OK, tavrix.OK, tavrix.OK,
                                tavrix.ABOVE_RANGE]
