@@ -111,8 +111,8 @@ public:
     }
 
 private:
-    // An object's field: text as it is, a float as a number (whose text is
-    // Python's), a date as ISO 8601 writes it, None as an empty field,
+    // An object's field: text as it is, bytes as the text they hold, a float
+    // as a number (whose text is Python's), a date as ISO 8601 writes it, None as an empty field,
     // anything else as str() gives it.
     FieldInput Read(PyObject* item)
     {
@@ -120,6 +120,11 @@ private:
             return {};
         if (PyFloat_Check(item))
             return FieldInput{{}, PyFloat_AS_DOUBLE(item), true};
+        // Bytes are text in some encoding, most likely UTF-8 or ASCII: read
+        // (and shown in messages) as the text they hold, not as their repr.
+        // Kept by the bytes object, which the frame holds.
+        if (PyBytes_Check(item))
+            return FieldInput{std::string_view(PyBytes_AS_STRING(item), static_cast<std::size_t>(PyBytes_GET_SIZE(item)))};
         if (PyUnicode_Check(item)) {
             Py_ssize_t length = 0;
             // Kept by the string object itself, which the frame holds.
@@ -296,6 +301,10 @@ void AddChainFunctions(py::module_& module)
         .def(py::init(&MakePlan), py::arg("names"), py::arg("shared"), py::arg("columns"), py::arg("quotes"),
              py::arg("greeks"), py::arg("date_order"))
         .def_readonly("needed", &ChainPlan::needed)
+        .def_property_readonly("type_position",
+                               [](const ChainPlan& plan) {
+                                   return plan.layout.position[chain::IndexOf(chain::Field::type)];
+                               })
         .def_readonly("added", &ChainPlan::added);
     module.def("solve_chain", &SolveChain, py::arg("plan"), py::arg("columns"), py::arg("whole"), py::arg("rows"),
                py::arg("threads"));

@@ -242,6 +242,12 @@ def _apply(ufunc, operands, out, where, threads):
                                       output_core_dims=[[]] * ufunc.nout)
             import dask.array as da
 
+            # apply_gufunc wants every operand a dask array of the same
+            # chunks; NumPy's own arrays broadcast into the lazy ones'.
+            lazy_one = next(o for o in operands if _lazy_kind(o) == "dask")
+            operands = da.broadcast_arrays(*(da.asarray(o) for o in operands))
+            shape_chunks = da.broadcast_to(lazy_one, operands[0].shape).chunks
+            operands = [o.rechunk(shape_chunks) for o in operands]
             signature = ",".join(["()"] * ufunc.nin) + "->" + ",".join(["()"] * ufunc.nout)
             return da.apply_gufunc(ufunc, signature, *operands, output_dtypes=dtypes)
     pins = _pins(list(operands) + list(kwargs.get("out", ())))
