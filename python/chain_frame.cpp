@@ -27,6 +27,7 @@
 #include "chain/quote_solver.h"
 #include "chain/row_reader.h"
 #include "chain/row_writer.h"
+#include "chain/whole_number.h"
 #include "python/strided_arrays.h"
 #include "ui/form/number_text.h"
 
@@ -41,6 +42,39 @@ using chain::FieldInput;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The rates a frame's rows may hold, in percent a year. The calculator's
+// form and tavrix-chain take 0 to 100; the pricing library takes any rate,
+// and negative rates are real (they were for years in the euro and the
+// yen): from Python, -100 to 100, as the array functions take them.
+constexpr double kLowestRate = -100;
+constexpr std::string_view kRateOutsideForm = " is outside 0 to 100";
+constexpr std::string_view kRateOutside = " is outside -100 to 100";
+
+// A rate below the form's range that a frame may still hold, if `value`
+// is one.
+std::optional<double> NegativeRate(double value)
+{
+    if (value >= kLowestRate && value < 0)
+        return value;
+    return std::nullopt;
+}
+
+std::optional<double> NegativeRate(const FieldInput& input)
+{
+    if (input.isNumber)
+        return NegativeRate(input.number);
+    const std::optional<double> value = chain::ReadWholeNumber(input.text);
+    return value ? NegativeRate(*value) : std::nullopt;
+}
+
+// A message about a rate in the form's range, in the frame's.
+std::string WithFrameRateRange(std::string text)
+{
+    if ((text.starts_with("rate ") || text.starts_with("--rate ")) && text.ends_with(kRateOutsideForm))
+        text.replace(text.size() - kRateOutsideForm.size(), kRateOutsideForm.size(), kRateOutside);
+    return text;
+}
+
 // The layout of a frame, and the columns it reads, by their position.
 struct ChainPlan {
     ChainLayout layout;
@@ -53,11 +87,17 @@ ChainPlan MakePlan(const std::vector<std::string>& names, const std::map<std::st
                    const std::optional<std::string>& dateOrder)
 {
     chain::ColumnOptions options;
+    std::optional<double> sharedRate;
     for (const auto& [name, value] : shared) {
         const std::optional<chain::Field> field = chain::FieldNamed(name);
         if (!field || !chain::CanBeShared(*field))
             throw py::value_error("no field " + name + " can be given for every row");
         options.shared[chain::IndexOf(*field)] = value;
+        if (*field == chain::Field::rate) {
+            // Planned as 0, which the plan's range takes, then set.
+            if ((sharedRate = NegativeRate(FieldInput{value})))
+                options.shared[chain::IndexOf(*field)] = "0";
+        }
     }
     options.columns = columns;
     options.quotes = quotes;
@@ -69,8 +109,10 @@ ChainPlan MakePlan(const std::vector<std::string>& names, const std::map<std::st
         plan.layout = chain::PlanColumns(views, options);
     } catch (const std::runtime_error& error) {
         // HeaderError and OptionError, with tavrix-chain's words.
-        throw py::value_error(error.what());
+        throw py::value_error(WithFrameRateRange(error.what()));
     }
+    if (sharedRate)
+        plan.layout.shared[chain::IndexOf(chain::Field::rate)] = *sharedRate;
     for (std::size_t i = 0; i < plan.layout.readCount; ++i)
         plan.needed.push_back(plan.layout.position[chain::IndexOf(plan.layout.readOrder[i])]);
     plan.added = chain::AddedColumns(plan.layout);
@@ -178,12 +220,23 @@ void SolveRows(const ChainLayout& layout, const std::vector<const FrameColumn*>&
         std::vector<ImpliedVolatilityRequest> requests;
         std::vector<std::size_t> where;  // row * quotes + quote of each request
         std::map<std::size_t, std::string>& reasons = solved.reasons[first / kBlockSize];
+        const int ratePosition = layout.position[chain::IndexOf(chain::Field::rate)];
         for (std::size_t row = first; row < first + count; ++row) {
+            std::optional<double> negativeRate;
             chain::ReadRow(
-                layout, [&](int position) { return byPosition[static_cast<std::size_t>(position)]->At(row); }, read);
+                layout,
+                [&](int position) {
+                    FieldInput input = byPosition[static_cast<std::size_t>(position)]->At(row);
+                    if (position == ratePosition && (negativeRate = NegativeRate(input)))
+                        return FieldInput{{}, 0.0, true};  // read as 0, which the row's range takes, then set
+                    return input;
+                },
+                read);
+            if (negativeRate)
+                read.option.ratePercent = *negativeRate;
             for (std::size_t k = 0; k < quoteCount; ++k) {
                 if ((read.badQuotes >> k & 1u) != 0) {
-                    reasons[row * quoteCount + k] = chain::ErrorText(read.reasons[k]);
+                    reasons[row * quoteCount + k] = chain::ErrorText(WithFrameRateRange(read.reasons[k]));
                     continue;
                 }
                 ImpliedVolatilityRequest& request = requests.emplace_back(read.option);

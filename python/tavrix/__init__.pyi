@@ -99,4 +99,5 @@ def chain(frame: pd.DataFrame, *, columns: Mapping[str, str] | None = None, quot
           greeks: bool = False, type: str | None = None, price: float | None = None, spot: Value | None = None,
           strike: Value | None = None, rate: Value | None = None, dividend: Value | None = None,
           days: Value | None = None, expiry: Date | None = None, as_of: Date | None = None,
-          date_order: Literal["mdy", "dmy"] | None = None, threads: int | None = None) -> pd.DataFrame: ...
+          date_order: Literal["mdy", "dmy"] | None = None, suffix: str | None = None,
+          threads: int | None = None) -> pd.DataFrame: ...

@@ -79,9 +79,10 @@ def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=Non
     categories are read as their values; float32 and float16 columns as
     the shortest decimal text of each value (44.13, what to_csv writes),
     integers beyond 2**53 as their digits. The rows' rules are
-    tavrix-chain's: rates and dividends 0 to 100 percent a year, so a
-    negative rate is that row's error here, where the array functions take
-    it as it is.
+    tavrix-chain's but for the rate: -100 to 100 percent a year here, as
+    negative rates are real and the array functions take them, where
+    tavrix-chain keeps the calculator's 0 to 100. Dividends 0 to 100, days
+    0 to 5000, spot and strike 0 to 100000.
 
     The iv column is the calculator's number for every row that could be
     read (as tavrix-chain writes it), its status saying whether the price

@@ -109,7 +109,12 @@ def test_numeric_columns_give_the_volatilities_of_their_text_to_the_bit(tmp_path
     assert status == 0
     chain = pd.read_csv(__import__("io").BytesIO(out), dtype=str, keep_default_na=False)
     written = chain["iv"].replace("", "nan").astype(np.float64).to_numpy()
-    assert_same_bits(written, numbers["iv"].to_numpy())
+    # But for the negative rates, which tavrix-chain refuses and a frame may
+    # hold: there the frame's rows are solved as their other fields allow.
+    negative = (options["rate"] < 0) & (options["rate"] >= -100)
+    assert negative.any() and np.isnan(written[negative]).all()
+    assert not numbers["status"][negative].str.startswith("error: rate").any()
+    assert_same_bits(written[~negative], numbers["iv"].to_numpy()[~negative])
 
 
 def test_bad_fields_are_row_errors_as_in_the_csv_whatever_the_dtype():
@@ -296,3 +301,20 @@ def test_boolean_and_categorical_type_columns_name_the_kind():
         assert got["type"].dtype == frame["type"].dtype
         assert_same_bits(got["iv"].to_numpy(), want["iv"].to_numpy())
         assert list(got["status"]) == ["ok", "ok"]
+
+
+def test_negative_rates_are_taken_as_the_array_functions_take_them():
+    # tavrix-chain keeps the calculator's 0 to 100; a frame may hold the
+    # rates of the years they were negative, down to -100.
+    kinds, prices = ["call", "put", "call", "call"], [17.54, 3.10, 17.54, 17.54]
+    rates = [-0.5, -99.5, -150.0, 0.34]
+    want = tavrix.implied_volatility(prices[:2], 263.95, 250, rates[:2], 17, kind=kinds[:2], raw=True)
+    frame = pd.DataFrame({"type": kinds, "price": prices, "rate": rates})
+    for table in (frame, frame.astype({"rate": str})):
+        got = tavrix.chain(table, spot=263.95, strike=250, days=17)
+        assert_same_bits(got["iv"].to_numpy()[:2], want)
+        assert list(got["status"]) == ["ok", "ok", "error: rate -150.0 is outside -100 to 100", "ok"]
+    shared = tavrix.chain(frame.drop(columns="rate").iloc[:1], spot=263.95, strike=250, days=17, rate=-0.5)
+    assert shared["iv"].iloc[0] == want[0]
+    with pytest.raises(ValueError, match=r"^rate=-150 is outside -100 to 100$"):
+        tavrix.chain(frame.drop(columns="rate"), spot=263.95, strike=250, days=17, rate=-150)
