@@ -9,7 +9,7 @@ import numpy as np
 
 from tavrix import _tavrix
 from tavrix._arguments import _broadcast_shape, _describe, _numbers, _position, _thread_count
-from tavrix._dispatch import _aligned, _apply, _check_rate_unit, _flags_of, _operand
+from tavrix._dispatch import _aligned, _apply, _check_rate_unit, _flags_of, _operand, _pandas_kind
 
 
 class Status(enum.IntEnum):
@@ -200,8 +200,11 @@ def format_percent(volatility):
                 it (time in calendar days), or an array of them
 
     Returns a str for a scalar, else an object array of str of the same
-    shape. The text never depends on the locale.
+    shape (a Series of them, with its index, for a Series). The text never
+    depends on the locale.
     """
+    if _pandas_kind(volatility) == "series":
+        return _as_series(format_percent(_operand("volatility", volatility).to_numpy()), volatility)
     values = _numbers("volatility", volatility)
     texts = _tavrix.format_percents(values)
     if values.ndim == 0:
@@ -218,8 +221,11 @@ def status_text(status):
             return_status=True) gives it (any integer dtype)
 
     Returns a str for a scalar, else an object array of str of the same
-    shape, ready for a pandas column.
+    shape, ready for a pandas column (a Series of them, with its index, for
+    a Series).
     """
+    if _pandas_kind(status) == "series":
+        return _as_series(status_text(status.to_numpy()), status)
     array = np.asarray(status)
     if array.dtype.kind not in "iu":
         raise TypeError(f"status must be a Status or an array of them (any integer dtype), "
@@ -230,6 +236,12 @@ def status_text(status):
         at = "" if array.ndim == 0 else f" at {_position(where)}"
         raise ValueError(f"status{at} must be 0 (OK), 1 (BELOW_RANGE) or 2 (ABOVE_RANGE), not {array[where]}")
     return _STATUS_TEXTS[array]
+
+
+def _as_series(values, like):
+    import pandas as pd
+
+    return pd.Series(values, index=like.index, name=like.name)
 
 
 def _flag(name, value):

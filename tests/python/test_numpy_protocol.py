@@ -251,3 +251,12 @@ def test_messages_say_what_was_given():
                      np.array([tavrix.implied_volatility(17.54, 263.95, 250, 2.5, [float(2**70), 17], raw=True)]))
     with pytest.raises(ValueError, match=r"^kind at label 'b' \(row 1\) must be .* not 'x'$"):
         tavrix.implied_volatility(17.54, 263.95, 250, 2.5, 17, kind=pd.Series(["c", "x"], index=["a", "b"]))
+
+
+def test_texts_of_a_series_keep_its_index():
+    iv, status = tavrix.implied_volatility(pd.Series([17.54, 0.0], index=["x", "y"]), 263.95, 250, 2.5, 17,
+                                           return_status=True)
+    texts = tavrix.format_percent(iv)
+    assert isinstance(texts, pd.Series) and list(texts.items()) == [("x", "38.96%"), ("y", "nan%")]
+    statuses = tavrix.status_text(status)
+    assert isinstance(statuses, pd.Series) and list(statuses.items()) == [("x", "ok"), ("y", "below_range")]
