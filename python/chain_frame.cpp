@@ -166,7 +166,8 @@ private:
         // (and shown in messages) as the text they hold, not as their repr.
         // Kept by the bytes object, which the frame holds.
         if (PyBytes_Check(item))
-            return FieldInput{std::string_view(PyBytes_AS_STRING(item), static_cast<std::size_t>(PyBytes_GET_SIZE(item)))};
+            return FieldInput{
+                std::string_view(PyBytes_AS_STRING(item), static_cast<std::size_t>(PyBytes_GET_SIZE(item)))};
         if (PyUnicode_Check(item)) {
             Py_ssize_t length = 0;
             // Kept by the string object itself, which the frame holds.

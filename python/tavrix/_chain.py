@@ -211,7 +211,8 @@ def _column(series, pd, is_type):
     came from integers, whose text has no point), or objects."""
     kind = series.dtype.kind
     if is_type and pd.api.types.is_bool_dtype(series.dtype):
-        values = np.where(series.to_numpy(dtype=object, na_value=None) == True, "call", "put").astype(object)  # noqa: E712
+        flags = series.to_numpy(dtype=object, na_value=None)
+        values = np.where(flags == True, "call", "put").astype(object)  # noqa: E712  (None is neither)
         values[series.isna().to_numpy()] = None
         return values, False
     if kind == "f" and series.dtype.itemsize < 8:

@@ -123,7 +123,8 @@ def implied_volatility(price, spot, strike, rate, days, kind="call", *, dividend
               percent, with a RateUnitWarning when every rate is below 0.5
     out, where  as for any NumPy ufunc: arrays to write into (a tuple of
               two with return_status=True), and where to compute
-    threads   threads to work on (default: every core this process may use)
+    threads   threads to work on (default: every core this process may use;
+              more are taken down to the cores with a RuntimeWarning)
 
     The arguments broadcast as NumPy broadcasts a ufunc's: pandas Series
     and frames are aligned by label and give a Series or frame, masked
