@@ -167,7 +167,7 @@ def _aligned(operands):
                 o = o.reindex(**dict(zip(names, axes)))
         operands[i] = o
     if missing is not None and 1 in at:
-        operands[1] = operands[1].mask(missing.to_numpy() if missing.ndim == 1 else missing.to_numpy(), np.nan)
+        operands[1] = operands[1].mask(missing, np.nan)
     elif missing is not None:
         raise TypeError("the kinds' labels must match the other arguments' when the price is not labelled")
     return [o if i == at[0] or i not in at else o.to_numpy() for i, o in enumerate(operands)]
@@ -178,13 +178,13 @@ def _check_rate_unit(rate, rate_unit):
     takes 0.05 as 5 %. Without a rate_unit, rates that are all below 0.5
     in size (and not all 0) are likely decimals given where percent belong:
     a RateUnitWarning says so, unless the caller says which unit it meant."""
+    if rate_unit not in (None, "percent", "decimal"):
+        raise ValueError(f'rate_unit must be "percent" (0.34 is 0.34 %) or "decimal" (0.0034 is 0.34 %), '
+                         f"not {rate_unit!r}")
     if rate_unit == "decimal":
         return rate * 100.0
     if rate_unit == "percent" or _lazy_kind(rate) is not None:
         return rate
-    if rate_unit is not None:
-        raise ValueError(f'rate_unit must be "percent" (0.34 is 0.34 %) or "decimal" (0.0034 is 0.34 %), '
-                         f"not {rate_unit!r}")
     values = np.asarray(rate)
     if values.size == 0:
         return rate

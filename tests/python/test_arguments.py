@@ -236,6 +236,8 @@ BAD_CALLS = [
     ("a fraction of a thread", _call(threads=2.5), TypeError, r"^threads must be a whole number or None, not float$"),
     ("a flag for threads", _call(threads=True), TypeError, r"^threads must be a whole number or None, not True$"),
     ("text for a dividend", _call(dividend="2"), TypeError, r"^dividend must be a number .* not str$"),
+    ("an unknown rate unit", _call(rate_unit="pct"), ValueError, r'^rate_unit must be "percent" .* not \'pct\'$'),
+    ("a number for raw", _call(raw=1), TypeError, r"^raw must be True or False, not 1$"),
     ("a dividend that does not broadcast", _call(price=[1.0, 2.0, 3.0], dividend=[1.0, 2.0]), ValueError,
      r"^dividend of shape \(2,\) does not broadcast with the shape \(3,\) of price$"),
     ("text for a volatility", lambda: tavrix.format_percent("39.98"), TypeError, r"^volatility must be"),
