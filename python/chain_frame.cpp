@@ -63,6 +63,9 @@ std::optional<double> NegativeRate(const FieldInput& input)
 {
     if (input.isNumber)
         return NegativeRate(input.number);
+    // Most rates are not negative: only those are read twice.
+    if (input.text.empty() || input.text.front() != '-')
+        return std::nullopt;
     const std::optional<double> value = chain::ReadWholeNumber(input.text);
     return value ? NegativeRate(*value) : std::nullopt;
 }
@@ -223,18 +226,21 @@ void SolveRows(const ChainLayout& layout, const std::vector<const FrameColumn*>&
         std::map<std::size_t, std::string>& reasons = solved.reasons[first / kBlockSize];
         const int ratePosition = layout.position[chain::IndexOf(chain::Field::rate)];
         for (std::size_t row = first; row < first + count; ++row) {
-            std::optional<double> negativeRate;
-            chain::ReadRow(
-                layout,
-                [&](int position) {
-                    FieldInput input = byPosition[static_cast<std::size_t>(position)]->At(row);
-                    if (position == ratePosition && (negativeRate = NegativeRate(input)))
-                        return FieldInput{{}, 0.0, true};  // read as 0, which the row's range takes, then set
-                    return input;
-                },
-                read);
-            if (negativeRate)
-                read.option.ratePercent = *negativeRate;
+            const auto field = [&](int position) { return byPosition[static_cast<std::size_t>(position)]->At(row); };
+            chain::ReadRow(layout, field, read);
+            // A row the rate alone may have failed is read again with the
+            // rate as 0, which the rows' range takes, and then the rate set:
+            // negative rates are rare, and the rows without one keep the
+            // reader's quick path.
+            if (read.badQuotes != 0 && ratePosition >= 0) {
+                if (const std::optional<double> negative = NegativeRate(field(ratePosition))) {
+                    const auto asZero = [&](int position) {
+                        return position == ratePosition ? FieldInput{{}, 0.0, true} : field(position);
+                    };
+                    chain::ReadRow(layout, asZero, read);
+                    read.option.ratePercent = *negative;
+                }
+            }
             for (std::size_t k = 0; k < quoteCount; ++k) {
                 if ((read.badQuotes >> k & 1u) != 0) {
                     reasons[row * quoteCount + k] = chain::ErrorText(WithFrameRateRange(read.reasons[k]));
