@@ -10,6 +10,7 @@
 #include <numpy/arrayobject.h>
 #include <numpy/ufuncobject.h>
 
+#include <algorithm>
 #include <array>
 #include <cfenv>
 #include <cmath>
@@ -41,19 +42,26 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 enum Input : std::size_t { kIsCall, kFirst, kSpot, kStrike, kRate, kDays, kDividend, kInputCount };
 using Cursor = StridedCursor<kInputCount>;
 
-// The inputs of one run as StridedArrays, and where output j begins and its
-// step.
+// Outputs a ufunc here has at most: the five greeks.
+constexpr std::size_t kMostOutputs = 5;
+
+// The inputs of one run as StridedArrays, and where each output begins and
+// its step.
 struct Run {
     StridedArrays<kInputCount> inputs;
-    char* const* args;
-    const npy_intp* steps;
+    std::array<char*, kMostOutputs> outputs{};
+    std::array<npy_intp, kMostOutputs> outputSteps{};
 
-    Run(char** a, const npy_intp* dimensions, const npy_intp* s) : args(a), steps(s)
+    Run(char** args, const npy_intp* dimensions, const npy_intp* steps, std::size_t outputCount)
     {
         inputs.shape = {static_cast<std::ptrdiff_t>(dimensions[0])};
         for (std::size_t k = 0; k < kInputCount; ++k) {
             inputs.data[k] = reinterpret_cast<const std::byte*>(args[k]);
             inputs.strides[k] = {static_cast<std::ptrdiff_t>(steps[k])};
+        }
+        for (std::size_t j = 0; j < outputCount; ++j) {
+            outputs[j] = args[kInputCount + j];
+            outputSteps[j] = steps[kInputCount + j];
         }
     }
 
@@ -63,11 +71,29 @@ struct Run {
     // a run leaves none.
     ~Run() { std::feclearexcept(FE_ALL_EXCEPT); }
 
+    // A block's results of output j, from element `first` on. They are
+    // worked out into the block's own array first: a store through the
+    // output's bytes could alias anything, and would have the compiler
+    // reload the inputs' cursor after each.
     template <class T>
-    void Write(std::size_t output, std::size_t i, T value) const
+    bool Contiguous(std::size_t count) const
     {
-        char* at = args[kInputCount + output] + static_cast<npy_intp>(i) * steps[kInputCount + output];
-        std::memcpy(at, &value, sizeof value);
+        return std::all_of(outputSteps.begin(), outputSteps.begin() + static_cast<std::ptrdiff_t>(count),
+                           [](npy_intp step) { return step == static_cast<npy_intp>(sizeof(T)); });
+    }
+
+    template <class T>
+    void Store(std::size_t j, std::size_t first, std::span<const T> values) const
+    {
+        char* at = outputs[j] + static_cast<npy_intp>(first) * outputSteps[j];
+        if (outputSteps[j] == static_cast<npy_intp>(sizeof(T))) {
+            std::memcpy(at, values.data(), values.size_bytes());
+            return;
+        }
+        for (const T& value : values) {
+            std::memcpy(at, &value, sizeof value);
+            at += outputSteps[j];
+        }
     }
 };
 
@@ -99,7 +125,7 @@ enum class Answer { kRaw, kAnswer };
 template <Answer answer, bool withStatus>
 void ImpliedVolatilityLoop(char** args, const npy_intp* dimensions, const npy_intp* steps, void*)
 {
-    const Run run(args, dimensions, steps);
+    const Run run(args, dimensions, steps, withStatus ? 2 : 1);
     constexpr bool needStatus = withStatus || answer == Answer::kAnswer;
     ForEachBlock(run.inputs.Size(), tThreads, [&](std::size_t first, std::size_t count) {
         std::array<ImpliedVolatilityRequest, kBlockSize> requests;
@@ -110,36 +136,41 @@ void ImpliedVolatilityLoop(char** args, const npy_intp* dimensions, const npy_in
         std::array<RangeStatus, kBlockSize> status;
         if constexpr (needStatus)
             RangeStatuses(block, status);
-        for (std::size_t i = 0; i < count; ++i) {
-            double result = results[i];
-            if constexpr (answer == Answer::kAnswer) {
+        if constexpr (answer == Answer::kAnswer) {
+            for (std::size_t i = 0; i < count; ++i) {
                 if (status[i] != RangeStatus::ok || AnyNaN(requests[i]))
-                    result = kNaN;
+                    results[i] = kNaN;
             }
-            run.Write(0, first + i, result);
-            if constexpr (withStatus)
-                run.Write(1, first + i, static_cast<std::uint8_t>(status[i]));
+        }
+        run.Store(0, first, std::span<const double>(results.data(), count));
+        if constexpr (withStatus) {
+            std::array<std::uint8_t, kBlockSize> codes;
+            for (std::size_t i = 0; i < count; ++i)
+                codes[i] = static_cast<std::uint8_t>(status[i]);
+            run.Store(1, first, std::span<const std::uint8_t>(codes.data(), count));
         }
     });
 }
 
 void PriceLoop(char** args, const npy_intp* dimensions, const npy_intp* steps, void*)
 {
-    const Run run(args, dimensions, steps);
+    const Run run(args, dimensions, steps, 1);
     ForEachBlock(run.inputs.Size(), tThreads, [&](std::size_t first, std::size_t count) {
+        std::array<double, kBlockSize> prices;
         ForEachElement(run.inputs, first, count, [&](std::size_t i, const Cursor& at) {
             OptionValues values;
             PriceOptions(values, at.Read<double>(kStrike), at.Read<double>(kSpot), at.Read<double>(kDays),
                          at.Read<double>(kFirst), at.Read<double>(kRate), at.Read<double>(kDividend));
-            run.Write(0, first + i, IsCall(at) ? values.call : values.put);
+            prices[i] = IsCall(at) ? values.call : values.put;
         });
+        run.Store(0, first, std::span<const double>(prices.data(), count));
     });
 }
 
 // Five outputs: delta, gamma, vega, theta, rho.
 void GreeksLoop(char** args, const npy_intp* dimensions, const npy_intp* steps, void*)
 {
-    const Run run(args, dimensions, steps);
+    const Run run(args, dimensions, steps, 5);
     ForEachBlock(run.inputs.Size(), tThreads, [&](std::size_t first, std::size_t count) {
         std::array<ImpliedVolatilityRequest, kBlockSize> options;
         std::array<double, kBlockSize> volatilities;
@@ -149,13 +180,30 @@ void GreeksLoop(char** args, const npy_intp* dimensions, const npy_intp* steps, 
         });
         std::array<OptionGreeks, kBlockSize> greeks;
         Greeks(std::span(options).first(count), volatilities, greeks);
-        for (std::size_t i = 0; i < count; ++i) {
-            const OptionGreeks& g = greeks[i];
-            run.Write(0, first + i, g.delta);
-            run.Write(1, first + i, g.gamma);
-            run.Write(2, first + i, g.vega);
-            run.Write(3, first + i, g.theta);
-            run.Write(4, first + i, g.rho);
+        if (run.Contiguous<double>(kMostOutputs)) {
+            // NumPy hands a loop aligned outputs: typed stores, which alias
+            // nothing the loop reads.
+            std::array<double*, kMostOutputs> out;
+            for (std::size_t j = 0; j < kMostOutputs; ++j)
+                out[j] = reinterpret_cast<double*>(run.outputs[j]) + first;
+            for (std::size_t i = 0; i < count; ++i) {
+                const OptionGreeks& g = greeks[i];
+                out[0][i] = g.delta;
+                out[1][i] = g.gamma;
+                out[2][i] = g.vega;
+                out[3][i] = g.theta;
+                out[4][i] = g.rho;
+            }
+            return;
+        }
+        constexpr std::array<double OptionGreeks::*, kMostOutputs> kFields = {
+            &OptionGreeks::delta, &OptionGreeks::gamma, &OptionGreeks::vega, &OptionGreeks::theta,
+            &OptionGreeks::rho};
+        for (std::size_t j = 0; j < kFields.size(); ++j) {
+            std::array<double, kBlockSize> field;
+            for (std::size_t i = 0; i < count; ++i)
+                field[i] = greeks[i].*kFields[j];
+            run.Store(0 + j, first, std::span<const double>(field.data(), count));
         }
     });
 }

@@ -91,8 +91,7 @@ def _operands(first_name, first, spot, strike, rate, days, kind, dividend, rate_
     numbers[3] = _check_rate_unit(numbers[3], rate_unit)
     operands = [_flags_of(kind), *numbers, _operand("dividend", dividend)]
     operands = _aligned(operands)
-    plain = [o for o in operands if type(o) is np.ndarray or np.isscalar(o)]
-    if len(plain) == len(operands):
+    if all(_is_plain(o) for o in operands):
         # NumPy's own message names no argument.
         _broadcast_shape((first_name, "spot", "strike", "rate", "days", "kind", "dividend"),
                          [np.asarray(o) for o in operands[1:6] + operands[:1] + operands[6:]])
@@ -190,6 +189,12 @@ def greeks(volatility, spot, strike, rate, days, kind="call", *, dividend=0.0, r
     (0.749941419748985, 0.181040452412778, -0.21455836644907222)
     """
     operands = _operands("volatility", volatility, spot, strike, rate, days, kind, dividend, rate_unit)
+    if out is None and all(_is_plain(o) for o in operands):
+        shape = np.broadcast_shapes(*(np.shape(o) for o in operands))
+        if shape:
+            # One block for the five: allocated once, which is faster than
+            # five, each greek a C-contiguous row of it.
+            out = tuple(np.empty((5,) + shape))
     return Greeks(*_apply(_tavrix.greeks_ufunc, operands, out, where, _thread_count(threads)))
 
 
@@ -237,6 +242,10 @@ def status_text(status):
         at = "" if array.ndim == 0 else f" at {_position(where)}"
         raise ValueError(f"status{at} must be 0 (OK), 1 (BELOW_RANGE) or 2 (ABOVE_RANGE), not {array[where]}")
     return _STATUS_TEXTS[array]
+
+
+def _is_plain(operand):
+    return type(operand) is np.ndarray or np.isscalar(operand)
 
 
 def _as_series(values, like):

@@ -73,7 +73,8 @@ def _masked(function, first):
 def _out(function, first):
     count = len(_plain(function, first))
     dtypes = [np.float64, np.uint8] if count == 2 else [np.float64] * count
-    outs = tuple(np.full(4, 7, dtype=d) for d in dtypes)
+    # Every other element of a longer array: the loops write with a step.
+    outs = tuple(np.full(8, 7, dtype=d)[::2] for d in dtypes)
     got = _call(function, first, out=outs if count > 1 else outs[0])
     assert all(a is b for a, b in zip(_parts(got), outs))
     # where=: elements not chosen keep what out holds.
