@@ -66,8 +66,13 @@ below its value at 500 percent by more than that noise, or is NaN
 volatility is NaN; so is every volatility with a NaN input. With raw=True
 the result is instead the search's own for every input, as the calculator
 shows it and tavrix-chain's iv column writes it: wherever the bisection
-ended, which for a price below the range need not be near 0 (a put priced
-0 can give 16.2) and for a price above it is near 500.
+ended, which for a price below the range need not be near 0 and for a
+price above it is near 500:
+
+    >>> tavrix.implied_volatility(0.0, 263.95, 200, 0.34, 17, "put", return_status=True, rate_unit="percent")
+    (nan, <Status.BELOW_RANGE: 1>)
+    >>> tavrix.implied_volatility(0.0, 263.95, 200, 0.34, 17, "put", raw=True, rate_unit="percent")
+    16.198348999023438
 
 Rates are in percent: 0.0034 is 0.0034 %, not 0.34 %. When every rate
 given is below 0.5 (and not all 0), a RateUnitWarning says that these may
