@@ -145,7 +145,8 @@ def main():
         cpp = float(subprocess.run([batch_timing, requests, results, str(runs)], check=True,
                                    capture_output=True, text=True).stdout)
         cpp_results = np.fromfile(results, dtype=np.float64)
-    module_results = tavrix.implied_volatility(price, spot, strike, rate, days, kind=kind)
+    # The search's result for every option, as the C++ batch gives it.
+    module_results = tavrix.implied_volatility(price, spot, strike, rate, days, kind=kind, raw=True)
     differ = np.count_nonzero(module_results.view(np.uint64) != cpp_results.view(np.uint64))
     if differ:
         sys.exit(f"{differ} of {count} volatilities differ between the module and the C++ batch")
@@ -166,6 +167,10 @@ def main():
     line(f"tavrix.implied_volatility, kind as booleans, {cores} threads", every_flags,
          f"{flags / every_flags:.1f} x the speed of 1 thread")
 
+    raw = median_seconds(runs, lambda: tavrix.implied_volatility(price, spot, strike, rate, days, kind=is_call,
+                                                                 raw=True, threads=1))
+    line("tavrix.implied_volatility, raw=True (no NaN rule), booleans, 1 thread", raw,
+         f"{raw / cpp:.2f} x the C++ batch")
     status = median_seconds(runs, lambda: tavrix.implied_volatility(price, spot, strike, rate, days, kind=is_call,
                                                                     return_status=True, threads=1))
     greeks = median_seconds(runs, lambda: tavrix.greeks(module_results, spot, strike, rate, days, kind=is_call,

@@ -16,9 +16,11 @@ namespace tavrix {
 //  - gamma: change in delta per unit of spot;
 //  - vega: change in value per volatility point (the volatility up by one
 //    percentage point, e.g. from 20 % to 21 % a year);
-//  - theta: change in value as one calendar day passes, the derivative by
-//    the time to expiry (in years of 365 days) divided by 365, with the
-//    sign of time passing: negative for most options held long;
+//  - theta: the rate of change in value as time passes, per calendar day:
+//    the derivative by the time to expiry (in years of 365 days) divided
+//    by 365, with the sign of time passing, not the change over the next
+//    day (which differs widely for options of a day or two); negative for
+//    most options held long;
 //  - rho: change in value per rate point (the rate up by one percentage
 //    point).
 // The cumulative normal is the pricer's, the density the exact

@@ -27,6 +27,7 @@
 #include "chain/rows/quote_solver.h"
 #include "chain/rows/row_reader.h"
 #include "chain/rows/row_writer.h"
+#include "chain/rows/whole_number.h"
 #include "core/number_text.h"
 #include "core/status_text.h"
 #include "python/strided_arrays.h"
@@ -42,6 +43,42 @@ using chain::FieldInput;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// The rates a frame's rows may hold, in percent a year. The calculator's
+// form and tavrix-chain take 0 to 100; the pricing library takes any rate,
+// and negative rates are real (they were for years in the euro and the
+// yen): from Python, -100 to 100, as the array functions take them.
+constexpr double kLowestRate = -100;
+constexpr std::string_view kRateOutsideForm = " is outside 0 to 100";
+constexpr std::string_view kRateOutside = " is outside -100 to 100";
+
+// A rate below the form's range that a frame may still hold, if `value`
+// is one.
+std::optional<double> NegativeRate(double value)
+{
+    if (value >= kLowestRate && value < 0)
+        return value;
+    return std::nullopt;
+}
+
+std::optional<double> NegativeRate(const FieldInput& input)
+{
+    if (input.isNumber)
+        return NegativeRate(input.number);
+    // Most rates are not negative: only those are read twice.
+    if (input.text.empty() || input.text.front() != '-')
+        return std::nullopt;
+    const std::optional<double> value = chain::ReadWholeNumber(input.text);
+    return value ? NegativeRate(*value) : std::nullopt;
+}
+
+// A message about a rate in the form's range, in the frame's.
+std::string WithFrameRateRange(std::string text)
+{
+    if ((text.starts_with("rate ") || text.starts_with("--rate ")) && text.ends_with(kRateOutsideForm))
+        text.replace(text.size() - kRateOutsideForm.size(), kRateOutsideForm.size(), kRateOutside);
+    return text;
+}
+
 // The layout of a frame, and the columns it reads, by their position.
 struct ChainPlan {
     ChainLayout layout;
@@ -54,11 +91,17 @@ ChainPlan MakePlan(const std::vector<std::string>& names, const std::map<std::st
                    const std::optional<std::string>& dateOrder)
 {
     chain::ColumnOptions options;
+    std::optional<double> sharedRate;
     for (const auto& [name, value] : shared) {
         const std::optional<chain::Field> field = chain::FieldNamed(name);
         if (!field || !chain::CanBeShared(*field))
             throw py::value_error("no field " + name + " can be given for every row");
         options.shared[chain::IndexOf(*field)] = value;
+        if (*field == chain::Field::rate) {
+            // Planned as 0, which the plan's range takes, then set.
+            if ((sharedRate = NegativeRate(FieldInput{value})))
+                options.shared[chain::IndexOf(*field)] = "0";
+        }
     }
     options.columns = columns;
     options.quotes = quotes;
@@ -70,8 +113,10 @@ ChainPlan MakePlan(const std::vector<std::string>& names, const std::map<std::st
         plan.layout = chain::PlanColumns(views, options);
     } catch (const std::runtime_error& error) {
         // HeaderError and OptionError, with tavrix-chain's words.
-        throw py::value_error(error.what());
+        throw py::value_error(WithFrameRateRange(error.what()));
     }
+    if (sharedRate)
+        plan.layout.shared[chain::IndexOf(chain::Field::rate)] = *sharedRate;
     for (std::size_t i = 0; i < plan.layout.readCount; ++i)
         plan.needed.push_back(plan.layout.position[chain::IndexOf(plan.layout.readOrder[i])]);
     plan.added = chain::AddedColumns(plan.layout);
@@ -112,8 +157,8 @@ public:
     }
 
 private:
-    // An object's field: text as it is, a float as a number (whose text is
-    // Python's), a date as ISO 8601 writes it, None as an empty field,
+    // An object's field: text as it is, bytes as the text they hold, a float
+    // as a number (whose text is Python's), a date as ISO 8601 writes it, None as an empty field,
     // anything else as str() gives it.
     FieldInput Read(PyObject* item)
     {
@@ -121,6 +166,12 @@ private:
             return {};
         if (PyFloat_Check(item))
             return FieldInput{{}, PyFloat_AS_DOUBLE(item), true};
+        // Bytes are text in some encoding, most likely UTF-8 or ASCII: read
+        // (and shown in messages) as the text they hold, not as their repr.
+        // Kept by the bytes object, which the frame holds.
+        if (PyBytes_Check(item))
+            return FieldInput{
+                std::string_view(PyBytes_AS_STRING(item), static_cast<std::size_t>(PyBytes_GET_SIZE(item)))};
         if (PyUnicode_Check(item)) {
             Py_ssize_t length = 0;
             // Kept by the string object itself, which the frame holds.
@@ -174,12 +225,26 @@ void SolveRows(const ChainLayout& layout, const std::vector<const FrameColumn*>&
         std::vector<ImpliedVolatilityRequest> requests;
         std::vector<std::size_t> where;  // row * quotes + quote of each request
         std::map<std::size_t, std::string>& reasons = solved.reasons[first / kBlockSize];
+        const int ratePosition = layout.position[chain::IndexOf(chain::Field::rate)];
         for (std::size_t row = first; row < first + count; ++row) {
-            chain::ReadRow(
-                layout, [&](int position) { return byPosition[static_cast<std::size_t>(position)]->At(row); }, read);
+            const auto field = [&](int position) { return byPosition[static_cast<std::size_t>(position)]->At(row); };
+            chain::ReadRow(layout, field, read);
+            // A row the rate alone may have failed is read again with the
+            // rate as 0, which the rows' range takes, and then the rate set:
+            // negative rates are rare, and the rows without one keep the
+            // reader's quick path.
+            if (read.badQuotes != 0 && ratePosition >= 0) {
+                if (const std::optional<double> negative = NegativeRate(field(ratePosition))) {
+                    const auto asZero = [&](int position) {
+                        return position == ratePosition ? FieldInput{{}, 0.0, true} : field(position);
+                    };
+                    chain::ReadRow(layout, asZero, read);
+                    read.option.ratePercent = *negative;
+                }
+            }
             for (std::size_t k = 0; k < quoteCount; ++k) {
                 if ((read.badQuotes >> k & 1u) != 0) {
-                    reasons[row * quoteCount + k] = ErrorText(read.reasons[k]);
+                    reasons[row * quoteCount + k] = ErrorText(WithFrameRateRange(read.reasons[k]));
                     continue;
                 }
                 ImpliedVolatilityRequest& request = requests.emplace_back(read.option);
@@ -297,6 +362,10 @@ void AddChainFunctions(py::module_& module)
         .def(py::init(&MakePlan), py::arg("names"), py::arg("shared"), py::arg("columns"), py::arg("quotes"),
              py::arg("greeks"), py::arg("date_order"))
         .def_readonly("needed", &ChainPlan::needed)
+        .def_property_readonly("type_position",
+                               [](const ChainPlan& plan) {
+                                   return plan.layout.position[chain::IndexOf(chain::Field::type)];
+                               })
         .def_readonly("added", &ChainPlan::added);
     module.def("solve_chain", &SolveChain, py::arg("plan"), py::arg("columns"), py::arg("whole"), py::arg("rows"),
                py::arg("threads"));

@@ -78,8 +78,9 @@ For below_range and above_range, iv and iv_text are what the calculator
 shows for the row, not a volatility the market implies.
 --greeks adds delta, gamma, vega, theta and rho after each status, at the
 implied volatility, for ok quotes (empty otherwise): delta and gamma per
-unit of spot, vega per volatility point, theta per calendar day (the change
-in value as one day passes), rho per rate point.
+unit of spot, vega per volatility point, theta per calendar day (the
+derivative by the time that passes, not the change over a day), rho per
+rate point.
 A row with another number of fields than the header, or longer than 1 MiB,
 is an error row; it is written with the header's number of fields. The
 output keeps the input's UTF-8 byte-order mark, and every row ends in CRLF

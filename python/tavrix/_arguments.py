@@ -2,8 +2,10 @@
 numbers as float64 arrays, kinds as flags, the thread count and the
 broadcast shape, each error naming the argument it is about."""
 
+import numbers
 import operator
 import os
+import warnings
 
 import numpy as np
 
@@ -16,14 +18,28 @@ def _numbers(name, value):
         array = np.asarray(value)
     except ValueError as error:
         raise ValueError(f"{name} is not an array of numbers: {error}") from None
+    if array.dtype == object and array.size and all(_is_plain_number(v) for v in array.flat):
+        # Python's integers beyond int64 (2**70 days) NumPy keeps as
+        # objects; as numbers they are floats like any other.
+        try:
+            array = array.astype(np.float64)
+        except OverflowError:
+            raise ValueError(f"{name} holds an integer too large for a float: {value!r}") from None
     if array.dtype.kind not in "iuf":
         raise TypeError(f"{name} must be a number or an array of numbers (any float or integer dtype), "
                         f"not {_describe(value, array)}")
     return array.astype(np.float64, copy=False)
 
 
+def _is_plain_number(value):
+    return isinstance(value, numbers.Real) and not isinstance(value, (bool, np.bool_))
+
+
 def _is_call(kind):
     """kind as a boolean array, True for a call."""
+    if kind is None:
+        raise TypeError("kind must be 'call', 'put', 'c' or 'p', an array of them or a boolean array "
+                        "(True for a call), not None")
     if isinstance(kind, str):
         flags, bad, _ = _tavrix.read_kinds(np.array([kind], dtype=object))
         if bad < 0:
@@ -43,15 +59,25 @@ def _is_call(kind):
         return flags
     where = np.unravel_index(bad, array.shape)
     item = array[where]
+    at = f"kind at {_position(where)}" if array.ndim else "kind"
     if not text:
-        raise TypeError(f"kind at {_position(where)} must be text, not {type(item).__name__} {item!r}")
+        raise TypeError(f"{at} must be text, not {type(item).__name__} {item!r}")
     shown = item.decode("utf-8", "backslashreplace") if isinstance(item, bytes) else str(item)
-    raise ValueError(f"kind at {_position(where)} must be 'call', 'put', 'c' or 'p' (any case), not {shown!r}")
+    raise ValueError(f"{at} must be 'call', 'put', 'c' or 'p' (any case), not {shown!r}")
+
+
+def _cores():
+    return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else (os.cpu_count() or 1)
 
 
 def _thread_count(threads):
+    """The threads to work on: every core by default, and never more than
+    the cores, as more only add the cost of starting them (tavrix-chain -j
+    takes the same rule). More than the cores are taken down to them with a
+    RuntimeWarning."""
+    cores = _cores()
     if threads is None:
-        return len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else (os.cpu_count() or 1)
+        return cores
     if isinstance(threads, (bool, np.bool_)):
         raise TypeError(f"threads must be a whole number or None, not {threads!r}")
     try:
@@ -60,7 +86,11 @@ def _thread_count(threads):
         raise TypeError(f"threads must be a whole number or None, not {type(threads).__name__}") from None
     if count < 1:
         raise ValueError(f"threads must be at least 1, not {count}")
-    return min(count, 1 << 16)
+    if count > cores:
+        warnings.warn(f"threads={count} is more than the {cores} cores this process may use: using {cores}",
+                      RuntimeWarning, stacklevel=3)
+        return cores
+    return count
 
 
 def _broadcast_shape(names, arrays):

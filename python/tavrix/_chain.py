@@ -4,17 +4,20 @@ columns over and builds the new frame."""
 
 import datetime
 import numbers
+import re
 
 import numpy as np
 
 from tavrix import _tavrix
+from tavrix._dispatch import _pins
 
 # The arguments that give a value for every row, and the field each is.
 _SHARED = ("type", "price", "spot", "strike", "rate", "dividend", "days", "expiry", "as_of")
 
 
 def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=None, spot=None, strike=None,
-          rate=None, dividend=None, days=None, expiry=None, as_of=None, date_order=None, threads=None):
+          rate=None, dividend=None, days=None, expiry=None, as_of=None, date_order=None, suffix=None,
+          threads=None):
     """tavrix-chain's columns for the options of a pandas DataFrame: a new
     frame holding the frame's columns, index and values, then exactly the
     columns tavrix-chain adds to the same table, with the same values.
@@ -54,6 +57,9 @@ def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=Non
               day and the month in digits before the year (tavrix-chain's
               --date-order); by default such dates are the rows' errors,
               as their order differs from country to country
+    suffix    text appended to the name of every added column (iv_tavrix
+              with suffix="_tavrix"); without it a frame that already has a
+              column of an added name is refused with ValueError
     threads   threads to work on (default: every core this process may use)
 
     The added columns: for each quote iv (float64, the volatility in percent
@@ -68,7 +74,20 @@ def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=Non
     A bad row is never an exception: its status says why. A frame or
     arguments that leave nothing to compute (a missing column, a field both
     a column and an argument, an unknown field in columns) raise ValueError
-    with tavrix-chain's message; an argument of the wrong type TypeError.
+    naming the keyword arguments and the frame's columns; an argument of
+    the wrong type TypeError. A boolean type column is True for a call;
+    categories are read as their values; float32 and float16 columns as
+    the shortest decimal text of each value (44.13, what to_csv writes),
+    integers beyond 2**53 as their digits. The rows' rules are
+    tavrix-chain's but for the rate: -100 to 100 percent a year here, as
+    negative rates are real and the array functions take them, where
+    tavrix-chain keeps the calculator's 0 to 100. Dividends 0 to 100, days
+    0 to 5000, spot and strike 0 to 100000.
+
+    The iv column is the calculator's number for every row that could be
+    read (as tavrix-chain writes it), its status saying whether the price
+    determines it; implied_volatility gives NaN where it does not unless
+    raw=True.
 
     Written with to_csv(index=False), the result of a frame read with
     pandas.read_csv(path, dtype=str, keep_default_na=False) holds the bytes
@@ -84,16 +103,43 @@ def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=Non
     given = dict(type=type, price=price, spot=spot, strike=strike, rate=rate, dividend=dividend, days=days,
                  expiry=expiry, as_of=as_of)
     shared = {name: _shared_text(name, value) for name, value in given.items() if value is not None}
-    plan = _tavrix.ChainPlan([str(name) for name in frame.columns], shared, _mappings(columns), _quotes(quote),
-                             _flag("greeks", greeks), _date_order(date_order))
+    if suffix is not None and not isinstance(suffix, str):
+        raise TypeError(f"suffix must be text, not {suffix.__class__.__name__}")
+    try:
+        plan = _tavrix.ChainPlan([str(name) for name in frame.columns], shared, _mappings(columns),
+                                 _quotes(quote), _flag("greeks", greeks), _date_order(date_order))
+    except ValueError as error:
+        raise ValueError(_in_python_terms(str(error))) from None
+    names = [name + (suffix or "") for name in plan.added]
+    taken = [name for name in names if name in set(map(str, frame.columns))]
+    if taken:
+        raise ValueError(f"the frame already has a column {taken[0]!r}, a name tavrix.chain adds "
+                         f"({', '.join(names)}): rename or drop it, or give suffix= to name the added columns "
+                         f"{names[0]}_tavrix and so on with suffix='_tavrix'")
     count = _thread_count(threads)
-    inputs = [_column(frame.iloc[:, position], pd) for position in plan.needed]
-    added = _tavrix.solve_chain(plan, [values for values, _ in inputs], [whole for _, whole in inputs], len(frame),
-                                count)
+    inputs = [_column(frame.iloc[:, position], pd, position == plan.type_position) for position in plan.needed]
+    arrays = [values for values, _ in inputs]
+    # Pinned while the threads read them (see tavrix._dispatch._pins).
+    pins = _pins(arrays)
+    added = _tavrix.solve_chain(plan, arrays, [whole for _, whole in inputs], len(frame), count)
+    del pins
     result = frame.copy()
-    for name, values in zip(plan.added, added):
+    for name, values in zip(names, added):
         result.insert(len(result.columns), name, values, allow_duplicates=True)
     return result
+
+
+def _in_python_terms(message):
+    """tavrix-chain's message about its options in the words of chain's
+    keyword arguments: --column price=Last is columns={'price': 'Last'},
+    --as-of DATE is as_of=, --rate 120 is rate=120."""
+    message = re.sub(r'--column "(\w+)=([^"]*)"', r"columns={'\1': '\2'}", message)
+    message = message.replace("the header has", "the frame has").replace("as the header has it", "as the frame has it")
+    message = re.sub(r"--column (\w+)=HEADER", r"columns={'\1': 'COLUMN'}", message)
+    message = re.sub(r"--column (\w+)=(\S+?)([,;:)]?(?:\s|$))", r"columns={'\1': '\2'}\3", message)
+    message = message.replace("--as-of DATE", "as_of=").replace("--date-order", "date_order=")
+    message = re.sub(r"--([a-z][a-z-]*) (?=[-+\d'\"])", lambda m: m.group(1).replace("-", "_") + "=", message)
+    return re.sub(r"--([a-z][a-z-]*)", lambda m: m.group(1).replace("-", "_") + "=", message)
 
 
 def _shared_text(name, value):
@@ -160,10 +206,30 @@ def _flag(name, value):
     return bool(value)
 
 
-def _column(series, pd):
+def _column(series, pd, is_type):
     """A column as the C++ side reads it: float64 numbers (and whether they
     came from integers, whose text has no point), or objects."""
     kind = series.dtype.kind
+    if is_type and pd.api.types.is_bool_dtype(series.dtype):
+        flags = series.to_numpy(dtype=object, na_value=None)
+        values = np.where(flags == True, "call", "put").astype(object)  # noqa: E712  (None is neither)
+        values[series.isna().to_numpy()] = None
+        return values, False
+    if kind == "f" and series.dtype.itemsize < 8:
+        # What to_csv writes, and so what tavrix-chain reads: the shortest
+        # text that reads back as the float32 (or float16), 44.13, not the
+        # double it widens to, 44.130001068115234.
+        missing = series.isna().to_numpy()
+        values = series.to_numpy().astype(str).astype(object)
+        values[missing] = None
+        return values, False
+    if kind in "iu":
+        if len(series) and (series.max() > 2**53 or series.min() < -2**53):
+            # Beyond 2**53 not every integer is a double: their digits, as
+            # given, so that a message shows the number the frame holds.
+            values = np.array([None if v is pd.NA else str(v) for v in series.to_numpy(dtype=object)],
+                              dtype=object)
+            return values, False
     if kind in "iuf":
         return series.to_numpy(dtype=np.float64, na_value=np.nan), kind in "iu"
     if kind == "M":

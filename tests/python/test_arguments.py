@@ -82,11 +82,11 @@ def test_statuses_broadcast_like_the_volatilities():
     # the spot, against two dividends.
     prices = np.array([0.0, 13.0, 14.5, 17.54, 112.0, 264.0])
     iv, status = tavrix.implied_volatility(prices, 263.95, 250, 0.34, 17, dividend=[[0.0], [3.0]],
-                                           return_status=True)
+                                           return_status=True, raw=True)
     assert iv.shape == status.shape == (2, 6) and status.dtype == np.uint8
     for (row, column), code in np.ndenumerate(status):
         alone = tavrix.implied_volatility(prices[column], 263.95, 250, 0.34, 17, dividend=3.0 * row,
-                                          return_status=True)
+                                          return_status=True, raw=True)
         assert alone == (iv[row, column], code) and isinstance(alone[1], tavrix.Status)
     assert list(status[0]) == [tavrix.BELOW_RANGE, tavrix.BELOW_RANGE, tavrix.OK, tavrix.OK, tavrix.OK,
                                tavrix.ABOVE_RANGE]
@@ -236,6 +236,8 @@ BAD_CALLS = [
     ("a fraction of a thread", _call(threads=2.5), TypeError, r"^threads must be a whole number or None, not float$"),
     ("a flag for threads", _call(threads=True), TypeError, r"^threads must be a whole number or None, not True$"),
     ("text for a dividend", _call(dividend="2"), TypeError, r"^dividend must be a number .* not str$"),
+    ("an unknown rate unit", _call(rate_unit="pct"), ValueError, r'^rate_unit must be "percent" .* not \'pct\'$'),
+    ("a number for raw", _call(raw=1), TypeError, r"^raw must be True or False, not 1$"),
     ("a dividend that does not broadcast", _call(price=[1.0, 2.0, 3.0], dividend=[1.0, 2.0]), ValueError,
      r"^dividend of shape \(2,\) does not broadcast with the shape \(3,\) of price$"),
     ("text for a volatility", lambda: tavrix.format_percent("39.98"), TypeError, r"^volatility must be"),

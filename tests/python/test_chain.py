@@ -109,7 +109,12 @@ def test_numeric_columns_give_the_volatilities_of_their_text_to_the_bit(tmp_path
     assert status == 0
     chain = pd.read_csv(__import__("io").BytesIO(out), dtype=str, keep_default_na=False)
     written = chain["iv"].replace("", "nan").astype(np.float64).to_numpy()
-    assert_same_bits(written, numbers["iv"].to_numpy())
+    # But for the negative rates, which tavrix-chain refuses and a frame may
+    # hold: there the frame's rows are solved as their other fields allow.
+    negative = (options["rate"] < 0) & (options["rate"] >= -100)
+    assert negative.any() and np.isnan(written[negative]).all()
+    assert not numbers["status"][negative].str.startswith("error: rate").any()
+    assert_same_bits(written[~negative], numbers["iv"].to_numpy()[~negative])
 
 
 def test_bad_fields_are_row_errors_as_in_the_csv_whatever_the_dtype():
@@ -134,18 +139,21 @@ def test_bad_fields_are_row_errors_as_in_the_csv_whatever_the_dtype():
     assert np.isnan(result["iv"].iloc[2]) and result["iv_text"].iloc[2] == ""
 
 
-def test_dates_symbols_and_a_column_of_the_same_name_as_an_added_one():
+def test_dates_symbols_and_a_column_of_the_same_name_as_an_added_one_refused_or_suffixed():
     frame = pd.DataFrame({
         "iv": ["mine", "mine"],
         "symbol": ["BRNX270115C00250000", "BRNX270115P00250000"],
         "price": [17.54, 3.10],
         "as_of": pd.to_datetime(["2026-12-29", "2026-12-29"]),
     }, index=[10, 10])
-    result = tavrix.chain(frame, spot=263.95, rate="0.34")
-    assert list(result.columns) == ["iv", "symbol", "price", "as_of", "iv", "iv_text", "status"]
+    with pytest.raises(ValueError, match=r"^the frame already has a column 'iv', a name tavrix.chain adds "
+                                         r"\(iv, iv_text, status\): rename or drop it, or give suffix="):
+        tavrix.chain(frame, spot=263.95, rate="0.34")
+    result = tavrix.chain(frame, spot=263.95, rate="0.34", suffix="_tavrix")
+    assert list(result.columns) == ["iv", "symbol", "price", "as_of", "iv_tavrix", "iv_text_tavrix", "status_tavrix"]
     assert result.iloc[:, 4].iloc[0] == DEFAULT_IV
     assert list(result.index) == [10, 10]
-    expiry = tavrix.chain(frame.drop(columns="symbol").assign(type="call", strike=250,
+    expiry = tavrix.chain(frame.drop(columns=["symbol", "iv"]).assign(type="call", strike=250,
                                                               expiry=[pd.Timestamp("2027-01-15").date()] * 2),
                           spot=263.95, rate=0.34)
     assert expiry.iloc[0, -3] == DEFAULT_IV
@@ -195,22 +203,30 @@ FRAME = pd.DataFrame({"type": ["call"], "price": [17.54], "spot": [263.95], "str
                       "days": [17]})
 
 
-@pytest.mark.parametrize("frame, arguments, options", [
-    (FRAME.drop(columns="days"), {}, []),
-    (FRAME, dict(spot=100), ["--spot", "100"]),
-    (FRAME, dict(columns={"strikes": "strike"}), ["--column", "strikes=strike"]),
-    (FRAME, dict(columns={"price": "Close"}), ["--column", "price=Close"]),
-    (FRAME, dict(quote="bid,last"), ["--quote", "bid,last"]),
-    (FRAME, dict(days=5001), ["--days", "5001"]),
-    (FRAME.drop(columns="days"), dict(expiry="2027-01-15"), ["--expiry", "2027-01-15"]),
+# Frames and arguments tavrix-chain refuses too, and the message naming the
+# keyword arguments and the frame's columns.
+@pytest.mark.parametrize("frame, arguments, options, message", [
+    (FRAME.drop(columns="days"), {}, [],
+     'no column named days; the frame has 5 columns: "type", "price", "spot", "strike", "rate"; add one, or give '
+     'days= for every row'),
+    (FRAME, dict(spot=100), ["--spot", "100"], "spot is both a column and spot=; give one of them"),
+    (FRAME, dict(columns={"strikes": "strike"}), ["--column", "strikes=strike"],
+     "columns={'strikes': 'strike'}: there is no field \"strikes\"; the fields are type, price, bid, ask, spot, "
+     "strike, rate, dividend, days, expiry, symbol and as_of"),
+    (FRAME, dict(columns={"price": "Close"}), ["--column", "price=Close"],
+     "no column named \"Close\", which columns={'price': 'Close'} names; the frame has 6 columns: \"type\", "
+     "\"price\", \"spot\", \"strike\", \"rate\", \"days\"; give the name as the frame has it (case aside)"),
+    (FRAME, dict(quote="bid,last"), ["--quote", "bid,last"], 'quote="bid,last": "last" is not price, bid, ask or mid'),
+    (FRAME, dict(days=5001), ["--days", "5001"], "days=5001 is outside 0 to 5000"),
+    (FRAME.drop(columns="days"), dict(expiry="2027-01-15"), ["--expiry", "2027-01-15"],
+     "expiry dates need the date the days are counted from: give as_of=, or an as_of column"),
 ], ids=["missing column", "a column and an argument", "unknown field", "no such header", "unknown quote",
         "a value out of range", "an expiry without an as-of date"])
-def test_frame_faults_raise_value_error_with_tavrix_chains_message(tmp_path, frame, arguments, options):
+def test_frame_faults_raise_value_error_naming_the_arguments(tmp_path, frame, arguments, options, message):
     path = tmp_path / "frame.csv"
     frame.to_csv(path, index=False)
-    status, _, error = tavrix_chain(path, *options)
+    status, _, _ = tavrix_chain(path, *options)
     assert status == 2
-    message = error.strip().removeprefix("tavrix-chain: ").removeprefix(f"{path}:1: ")
     with pytest.raises(ValueError) as raised:
         tavrix.chain(frame, **arguments)
     assert str(raised.value) == message
@@ -243,3 +259,62 @@ def test_threads_change_nothing_and_other_python_threads_run_meanwhile():
     pd.testing.assert_frame_equal(result, many)
     assert duration > 0.1, "the call must be long enough to show a pause"
     assert steps > 1000 and longest < duration / 3, (steps, longest, duration)
+
+
+def test_narrow_floats_bytes_and_long_integers_read_as_written(tmp_path):
+    # float32 and float16 columns are read as the text to_csv writes for
+    # them (44.13), bytes as the text they hold, integers beyond 2**53 as
+    # their digits: what tavrix-chain reads from the frame's CSV.
+    rng = np.random.default_rng(8)
+    count = 400
+    frame = pd.DataFrame({"type": rng.choice(["call", "put"], count),
+                          "price": np.round(rng.uniform(0.5, 60, count), 2).astype(np.float32),
+                          "spot": np.float16(263.95), "strike": np.round(rng.uniform(200, 320, count)),
+                          "rate": 0.34, "days": rng.integers(1, 90, count)})
+    frame.loc[3, "price"] = np.nan
+    texts = frame.assign(strike=frame["strike"].astype(object))
+    texts.loc[5, "strike"] = 2**53 + 1
+    texts.loc[7, "strike"] = "-2.5e3"
+    for table in (frame, frame.astype({"price": np.float16}), texts):
+        path = tmp_path / "frame.csv"
+        table.to_csv(path, index=False, lineterminator="\n")
+        status, written, _ = tavrix_chain(path)
+        assert status in (0, 1)
+        assert tavrix.chain(table).to_csv(index=False, lineterminator="\n").encode() == written
+    # to_csv writes bytes as their repr, b'25x'; tavrix.chain reads them as
+    # the text they hold.
+    texts.loc[6, "strike"] = b"25x"
+    result = tavrix.chain(texts)
+    assert result.loc[5, "status"] == "error: strike 9007199254740993 is outside 0 to 100000"
+    assert result.loc[6, "status"] == 'error: strike "25x" is not a number'
+    long = pd.DataFrame({"type": ["call"], "price": [17.54], "spot": [263.95], "strike": [2**53 + 1],
+                         "rate": [0.34], "days": [17]})
+    assert tavrix.chain(long)["status"].iloc[0] == "error: strike 9007199254740993 is outside 0 to 100000"
+
+
+def test_boolean_and_categorical_type_columns_name_the_kind():
+    want = tavrix.chain(pd.DataFrame({"type": ["call", "put"], "price": [17.54, 3.10], "strike": [250, 250]}),
+                        spot=263.95, rate=0.34, days=17)
+    for kinds in ([True, False], pd.Categorical(["call", "put"]), pd.array([True, False], dtype="boolean")):
+        frame = pd.DataFrame({"type": kinds, "price": [17.54, 3.10], "strike": [250, 250]})
+        got = tavrix.chain(frame, spot=263.95, rate=0.34, days=17)
+        assert got["type"].dtype == frame["type"].dtype
+        assert_same_bits(got["iv"].to_numpy(), want["iv"].to_numpy())
+        assert list(got["status"]) == ["ok", "ok"]
+
+
+def test_negative_rates_are_taken_as_the_array_functions_take_them():
+    # tavrix-chain keeps the calculator's 0 to 100; a frame may hold the
+    # rates of the years they were negative, down to -100.
+    kinds, prices = ["call", "put", "call", "call"], [17.54, 3.10, 17.54, 17.54]
+    rates = [-0.5, -99.5, -150.0, 0.34]
+    want = tavrix.implied_volatility(prices[:2], 263.95, 250, rates[:2], 17, kind=kinds[:2], raw=True)
+    frame = pd.DataFrame({"type": kinds, "price": prices, "rate": rates})
+    for table in (frame, frame.astype({"rate": str})):
+        got = tavrix.chain(table, spot=263.95, strike=250, days=17)
+        assert_same_bits(got["iv"].to_numpy()[:2], want)
+        assert list(got["status"]) == ["ok", "ok", "error: rate -150.0 is outside -100 to 100", "ok"]
+    shared = tavrix.chain(frame.drop(columns="rate").iloc[:1], spot=263.95, strike=250, days=17, rate=-0.5)
+    assert shared["iv"].iloc[0] == want[0]
+    with pytest.raises(ValueError, match=r"^rate=-150 is outside -100 to 100$"):
+        tavrix.chain(frame.drop(columns="rate"), spot=263.95, strike=250, days=17, rate=-150)

@@ -13,7 +13,7 @@ TERMS = ("spot", "strike", "rate", "days")
 
 def _solve(options, **keywords):
     return tavrix.implied_volatility(options["price"], *(options[f] for f in TERMS), kind=options["put"] == 0,
-                                     dividend=options["dividend"], **keywords)
+                                     dividend=options["dividend"], raw=True, **keywords)
 
 
 def test_implied_volatility_is_the_cpp_search_to_the_bit(options_and_answers):
@@ -57,9 +57,10 @@ def test_no_dividend_is_a_dividend_of_zero(options_and_answers):
     options, _ = options_and_answers
     plain = {f: a[options["dividend"] == 0] for f, a in options.items()}
     arguments = [plain["price"]] + [plain[f] for f in TERMS]
-    default = tavrix.implied_volatility(*arguments, kind=plain["put"] == 0, return_status=True)
+    default = tavrix.implied_volatility(*arguments, kind=plain["put"] == 0, return_status=True, raw=True)
     for zero in (0, -0.0, np.zeros(1, dtype=np.int8)):
-        given = tavrix.implied_volatility(*arguments, kind=plain["put"] == 0, dividend=zero, return_status=True)
+        given = tavrix.implied_volatility(*arguments, kind=plain["put"] == 0, dividend=zero, return_status=True,
+                                     raw=True)
         for got, want in zip(given, default):
             assert_same_bits(got, want, plain)
 
@@ -99,7 +100,7 @@ def test_layout_and_thread_count_change_no_bit(options_and_answers, name, layout
     kinds = layout(np.where(options["put"][:count] == 0, "call", "put"))
     dividend = layout(options["dividend"][:count])
     got, status = tavrix.implied_volatility(layout(options["price"][:count]), *terms, kind=kinds,
-                                            dividend=dividend, return_status=True, threads=threads)
+                                            dividend=dividend, return_status=True, raw=True, threads=threads)
     assert got.shape == status.shape == terms[0].shape
     assert_same_bits(got.reshape(-1), cpp["batch"][:count], options)
     assert_same_bits(status.reshape(-1), cpp["status"][:count], options)

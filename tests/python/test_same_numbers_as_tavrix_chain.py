@@ -45,7 +45,7 @@ def test_volatilities_and_statuses_are_tavrix_chains(written_and_read):
     options, written = written_and_read
     iv, status = tavrix.implied_volatility(options["price"], options["spot"], options["strike"], options["rate"],
                                            options["days"], kind=options["put"] == 0, dividend=options["dividend"],
-                                           return_status=True)
+                                           return_status=True, raw=True)
     assert_same_bits(iv, _numbers(written["iv"]), options)
     assert list(tavrix.status_text(status)) == list(written["status"])
     assert list(tavrix.format_percent(iv)) == list(written["iv_text"])

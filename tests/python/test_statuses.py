@@ -46,7 +46,7 @@ def _ladder(end_volatility):
 def _statuses(options):
     return tavrix.implied_volatility(options["price"], options["spot"], options["strike"], options["rate"],
                                      options["days"], kind=options["put"] == 0, dividend=options["dividend"],
-                                     return_status=True)
+                                     return_status=True, raw=True)
 
 
 @pytest.mark.parametrize("end, within, beyond", [
@@ -76,9 +76,9 @@ def test_prices_at_an_end_of_the_bracket_are_ok_only_beyond_the_noise(tmp_path, 
 # volatility, the search's result is wherever the rounding noise steers it.
 @pytest.mark.parametrize("price, spot, strike", [(1.70, 5, 3.3), (2.18, 5, 2.82)])
 def test_calls_quoted_at_parity_are_below_range(price, spot, strike):
-    iv, status = tavrix.implied_volatility(price, spot, strike, 0, 1, return_status=True)
+    iv, status = tavrix.implied_volatility(price, spot, strike, 0, 1, return_status=True, raw=True)
     assert status is tavrix.BELOW_RANGE
-    assert iv == tavrix.implied_volatility(price, spot, strike, 0, 1)
+    assert iv == tavrix.implied_volatility(price, spot, strike, 0, 1, raw=True)
 
 
 def test_statuses_have_tavrix_chains_names_and_texts():
