@@ -117,7 +117,7 @@ if [ "$python" = ON ]; then
     module=python3-tavrix_1.0.0.1_amd64.deb
     dist=usr/lib/python3/dist-packages/tavrix
     examples=usr/share/doc/python3-tavrix/examples
-    check_contents "$module" "$dist/(__init__\\.py|_arguments\\.py|_chain\\.py|__init__\\.pyi|py\\.typed|_tavrix\\.cpython-[0-9]+-[a-z0-9_]+-linux-gnu\\.so)|$examples/[a-z_]+\\.(py|csv)" \
+    check_contents "$module" "$dist/(__init__\\.py|_arguments\\.py|_chain\\.py|_dispatch\\.py|_functions\\.py|__init__\\.pyi|py\\.typed|_tavrix\\.cpython-[0-9]+-[a-z0-9_]+-linux-gnu\\.so)|$examples/[a-z_]+\\.(py|csv)" \
         "$dist/__init__.py" "$dist/__init__.pyi" "$dist/py.typed" \
         "$examples/dask_chains.py" "$examples/smile.py" "$examples/broker_chain.py" "$examples/brnx_chain.csv"
     # Examples are documents: read, copied, run with python3, not programs.
@@ -142,7 +142,7 @@ if [ "$python" = ON ]; then
         /usr/bin/python3 -c 'import tavrix
 print(tavrix.__file__)
 iv, status = tavrix.implied_volatility([17.54, 3.10, 5.00], 263.95, [250, 250, 270], 0.34, 17,
-                                       kind=["call", "put", "put"], return_status=True)
+                                       kind=["call", "put", "put"], return_status=True, raw=True)
 print(*(repr(float(v)) for v in iv), *tavrix.format_percent(iv), *tavrix.status_text(status))
 print(repr(tavrix.greeks(iv[0], 263.95, 250, 0.34, 17).delta))' 2>&1)" || true
     want="$work/python/$dist/__init__.py
