@@ -46,7 +46,7 @@ NumPy refuses (ValueError) while a call holds them. Lazy arrays are
 computed chunk by chunk, each on the thread that computes it.
 
     >>> import tavrix
-    >>> tavrix.implied_volatility(17.54, 263.95, 250, 0.34, 17, rate_unit="percent")
+    >>> tavrix.implied_volatility(17.54, 263.95, 250, 0.34, 17)
     39.97917175292969
     >>> tavrix.format_percent(_)
     '39.98%'
@@ -69,13 +69,13 @@ shows it and tavrix-chain's iv column writes it: wherever the bisection
 ended, which for a price below the range need not be near 0 and for a
 price above it is near 500:
 
-    >>> tavrix.implied_volatility(0.0, 263.95, 200, 0.34, 17, "put", return_status=True, rate_unit="percent")
+    >>> tavrix.implied_volatility(0.0, 263.95, 200, 0.34, 17, "put", return_status=True)
     (nan, <Status.BELOW_RANGE: 1>)
-    >>> tavrix.implied_volatility(0.0, 263.95, 200, 0.34, 17, "put", raw=True, rate_unit="percent")
+    >>> tavrix.implied_volatility(0.0, 263.95, 200, 0.34, 17, "put", raw=True)
     16.198348999023438
 
 Rates are in percent: 0.0034 is 0.0034 %, not 0.34 %. When every rate
-given is below 0.5 (and not all 0), a RateUnitWarning says that these may
+given is below 0.1 (and not all 0), a RateUnitWarning says that these may
 be decimals; rate_unit="decimal" reads 0.0034 as 0.34 % (multiplied by
 100, so not always the bits the same rate in percent gives), and
 rate_unit="percent" says they are percent and silences it. Negative rates

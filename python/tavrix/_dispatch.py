@@ -173,9 +173,15 @@ def _aligned(operands):
     return [o if i == at[0] or i not in at else o.to_numpy() for i, o in enumerate(operands)]
 
 
+# Decimal rates are mostly 0.001 to 0.1 (0.1 % to 10 %), rates in percent
+# mostly above 0.1: the calculator's own 0.34 % is not warned of, a decimal
+# 0.05 is. Rates in percent below 0.1 % do happen; rate_unit="percent" says so.
+_DECIMAL_LOOKING = 0.1
+
+
 def _check_rate_unit(rate, rate_unit):
     """rate in percent a year, as the ufuncs take it; rate_unit "decimal"
-    takes 0.05 as 5 %. Without a rate_unit, rates that are all below 0.5
+    takes 0.05 as 5 %. Without a rate_unit, rates that are all below 0.1
     in size (and not all 0) are likely decimals given where percent belong:
     a RateUnitWarning says so, unless the caller says which unit it meant."""
     if rate_unit not in (None, "percent", "decimal"):
@@ -189,18 +195,18 @@ def _check_rate_unit(rate, rate_unit):
     if values.size == 0:
         return rate
     first = values.flat[0]
-    if abs(first) >= 0.5:
+    if abs(first) >= _DECIMAL_LOOKING:
         return rate
     finite = np.abs(values[np.isfinite(values)])
-    if finite.size and finite.max() < 0.5 and finite.max() > 0:
-        warnings.warn(f"every rate is below 0.5 (the first is {float(first)!r}): tavrix takes rates in percent a "
+    if finite.size and finite.max() < _DECIMAL_LOOKING and finite.max() > 0:
+        warnings.warn(f"every rate is below 0.1 (the first is {float(first)!r}): tavrix takes rates in percent a "
                       "year, 0.34 for 0.34 %; pass rate_unit=\"decimal\" if 0.0034 means 0.34 %, or "
                       "rate_unit=\"percent\" to say these are percent", RateUnitWarning, stacklevel=4)
     return rate
 
 
 class RateUnitWarning(UserWarning):
-    """Every rate given is below 0.5 while rates are read in percent: likely
+    """Every rate given is below 0.1 while rates are read in percent: likely
     decimals (0.0034 for 0.34 %). rate_unit= says which was meant."""
 
 

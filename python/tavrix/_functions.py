@@ -119,7 +119,7 @@ def implied_volatility(price, spot, strike, rate, days, kind="call", *, dividend
               calculator and tavrix-chain's iv column do, even where the
               status says the price determines no volatility
     rate_unit "percent" or "decimal" (0.0034 for 0.34 %); by default
-              percent, with a RateUnitWarning when every rate is below 0.5
+              percent, with a RateUnitWarning when every rate is below 0.1
     out, where  as for any NumPy ufunc: arrays to write into (a tuple of
               two with return_status=True), and where to compute
     threads   threads to work on (default: every core this process may use;
@@ -184,7 +184,7 @@ def greeks(volatility, spot, strike, rate, days, kind="call", *, dividend=0.0, r
     every greek is NaN: the value has no derivative there.
 
     >>> import tavrix
-    >>> g = tavrix.greeks(39.97917175292969, 263.95, 250, 0.34, 17, rate_unit="percent")
+    >>> g = tavrix.greeks(39.97917175292969, 263.95, 250, 0.34, 17)
     >>> g.delta, g.vega, g.theta
     (0.749941419748985, 0.181040452412778, -0.21455836644907222)
     """

@@ -182,7 +182,7 @@ def test_series_of_a_shuffled_frame_give_each_row_its_own_answer():
 
 
 @pytest.mark.parametrize("rates, warns, percent", [
-    (0.0034, True, 0.34), ([0.01, 0.02, -0.001], True, None), (2.5, False, 2.5), ([0.3, 0.7], False, None),
+    (0.0034, True, 0.34), ([0.01, 0.02, -0.001], True, None), (2.5, False, 2.5), (0.34, False, 0.34), ([0.3, 0.07], False, None), ([0.05, 0.09], True, None),
     (0.0, False, 0.0), ([0.0, np.nan], False, None),
 ])
 def test_rates_that_look_like_decimals_are_warned_of(rates, warns, percent):
