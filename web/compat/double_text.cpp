@@ -1,0 +1,231 @@
+// The digits come from {fmt}: shortest round-trip digits (Dragonbox) and
+// correctly rounded fixed precision. Only the layout of those digits is
+// done here, following the rules of std::to_chars. Reading goes through the
+// C library's strtod, which rounds correctly and, in this build, always
+// works in the C locale.
+
+#include "web/compat/double_text.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#define FMT_HEADER_ONLY
+#include <fmt/format.h>
+
+namespace tavrix::web {
+
+namespace {
+
+std::to_chars_result Put(char* first, char* last, const std::string& text)
+{
+    if (static_cast<std::size_t>(last - first) < text.size())
+        return {last, std::errc::value_too_large};
+    std::memcpy(first, text.data(), text.size());
+    return {first + text.size(), std::errc{}};
+}
+
+// Infinities and NaNs as the C++ library writes them.
+std::string NonFinite(double value)
+{
+    const char* name = std::isnan(value) ? "nan" : "inf";
+    return std::signbit(value) ? std::string("-") + name : std::string(name);
+}
+
+struct Digits {
+    bool negative = false;
+    std::string digits;  // no leading zero, except for zero itself
+    int exponent = 0;    // of the first digit
+};
+
+// The shortest digits that read back to value.
+Digits ShortestDigits(double value)
+{
+    // "{}" writes the shortest round trip, as d.ddd, ddd00 or d.ddde±XX.
+    const std::string text = fmt::format("{}", value);
+    Digits d;
+    int point = -1;  // digits before the decimal point
+    int exponent = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '-') {
+            d.negative = true;
+        } else if (c == '.') {
+            point = static_cast<int>(d.digits.size());
+        } else if (c == 'e') {
+            exponent = std::atoi(text.c_str() + i + 1);
+            break;
+        } else {
+            d.digits += c;
+        }
+    }
+    if (point < 0)
+        point = static_cast<int>(d.digits.size());
+    const std::size_t lead = d.digits.find_first_not_of('0');
+    if (lead == std::string::npos) {
+        d.digits = "0";
+        d.exponent = 0;
+        return d;
+    }
+    d.digits.erase(0, lead);
+    d.digits.erase(d.digits.find_last_not_of('0') + 1);
+    d.exponent = point - 1 - static_cast<int>(lead) + exponent;
+    return d;
+}
+
+std::string Exponent(int exponent)
+{
+    std::string text = exponent < 0 ? "e-" : "e+";
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10)
+        text += '0';
+    text += std::to_string(magnitude);
+    return text;
+}
+
+std::string Scientific(const Digits& d)
+{
+    std::string text = d.negative ? "-" : "";
+    text += d.digits[0];
+    if (d.digits.size() > 1) {
+        text += '.';
+        text.append(d.digits, 1);
+    }
+    return text + Exponent(d.exponent);
+}
+
+std::string Fixed(const Digits& d, double value)
+{
+    std::string text = d.negative ? "-" : "";
+    const int n = static_cast<int>(d.digits.size());
+    if (d.exponent < 0) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-d.exponent - 1), '0');
+        text += d.digits;
+    } else if (n <= d.exponent + 1) {
+        // A whole number: every digit before the point is written anyway,
+        // so the closest text is the exact value rather than the shortest
+        // digits padded with zeros.
+        text += fmt::format("{:.0f}", d.negative ? -value : value);
+    } else {
+        text.append(d.digits, 0, static_cast<std::size_t>(d.exponent + 1));
+        text += '.';
+        text.append(d.digits, static_cast<std::size_t>(d.exponent + 1));
+    }
+    return text;
+}
+
+bool StartsWithWord(const char* p, const char* last, const char* word)
+{
+    for (; *word; ++word, ++p) {
+        if (p == last || (*p | 0x20) != *word)
+            return false;
+    }
+    return true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::to_chars_result ShortestText(char* first, char* last, double value)
+{
+    if (!std::isfinite(value))
+        return Put(first, last, NonFinite(value));
+    // The shorter of the two forms, fixed on a tie.
+    const Digits d = ShortestDigits(value);
+    const std::string fixed = Fixed(d, value);
+    const std::string scientific = Scientific(d);
+    return Put(first, last, scientific.size() < fixed.size() ? scientific : fixed);
+}
+
+std::to_chars_result ShortestText(char* first, char* last, double value, std::chars_format format)
+{
+    if (!std::isfinite(value))
+        return Put(first, last, NonFinite(value));
+    const Digits d = ShortestDigits(value);
+    switch (format) {
+    case std::chars_format::scientific:
+        return Put(first, last, Scientific(d));
+    case std::chars_format::fixed:
+        return Put(first, last, Fixed(d, value));
+    default:
+        return {first, std::errc::invalid_argument};
+    }
+}
+
+std::to_chars_result RoundedText(char* first, char* last, double value, std::chars_format format, int precision)
+{
+    if (!std::isfinite(value))
+        return Put(first, last, NonFinite(value));
+    if (precision < 0)
+        precision = 6;
+    switch (format) {
+    case std::chars_format::scientific:
+        return Put(first, last, fmt::format("{:.{}e}", value, precision));
+    case std::chars_format::fixed:
+        return Put(first, last, fmt::format("{:.{}f}", value, precision));
+    case std::chars_format::general:
+        return Put(first, last, fmt::format("{:.{}g}", value, precision));
+    default:
+        return {first, std::errc::invalid_argument};
+    }
+}
+
+std::from_chars_result ReadDouble(const char* first, const char* last, double& value, std::chars_format format)
+{
+    const char* p = first;
+    const bool negative = p != last && *p == '-';
+    if (negative)
+        ++p;
+    if (StartsWithWord(p, last, "inf")) {
+        p += StartsWithWord(p, last, "infinity") ? 8 : 3;
+        value = negative ? -HUGE_VAL : HUGE_VAL;
+        return {p, std::errc{}};
+    }
+    if (StartsWithWord(p, last, "nan")) {
+        p += 3;
+        // nan(letters, digits, underscores)
+        if (p != last && *p == '(') {
+            const char* q = p + 1;
+            while (q != last && (IsDigit(*q) || ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z') || *q == '_'))
+                ++q;
+            if (q != last && *q == ')')
+                p = q + 1;
+        }
+        value = negative ? -std::nan("") : std::nan("");
+        return {p, std::errc{}};
+    }
+    bool nonZero = false;
+    std::size_t digits = 0;
+    for (; p != last && IsDigit(*p); ++p, ++digits)
+        nonZero |= *p != '0';
+    if (p != last && *p == '.') {
+        ++p;
+        for (; p != last && IsDigit(*p); ++p, ++digits)
+            nonZero |= *p != '0';
+    }
+    if (digits == 0)
+        return {first, std::errc::invalid_argument};
+    const bool exponentAllowed = format != std::chars_format::fixed;
+    if (exponentAllowed && p != last && (*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (q != last && (*q == '+' || *q == '-'))
+            ++q;
+        if (q != last && IsDigit(*q)) {
+            while (q != last && IsDigit(*q))
+                ++q;
+            p = q;
+        }
+    }
+    const std::string text(first, p);
+    const double result = std::strtod(text.c_str(), nullptr);
+    if (std::isinf(result) || (result == 0 && nonZero))
+        return {p, std::errc::result_out_of_range};
+    value = result;
+    return {p, std::errc{}};
+}
+
+}  // namespace tavrix::web
