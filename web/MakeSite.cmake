@@ -1,9 +1,10 @@
 # Copies the pages and the icon into the site folder, beside the module,
 # and writes the service worker with the list of files to keep offline and
 # a cache name that changes whenever any of them does.
-#   cmake -DSITE=... -DSOURCES="a;b" -DICONS="c;d" -DWORKER_TEMPLATE=... -DVERSION=... -P MakeSite.cmake
+#   cmake -DSITE=... -DSOURCES=a|b|c -DWORKER_TEMPLATE=... -DVERSION=... -P MakeSite.cmake
 file(MAKE_DIRECTORY ${SITE})
-foreach(file IN LISTS SOURCES ICONS)
+string(REPLACE "|" ";" SOURCES "${SOURCES}")
+foreach(file IN LISTS SOURCES)
   file(COPY ${file} DESTINATION ${SITE})
 endforeach()
 file(GLOB files RELATIVE ${SITE} ${SITE}/*)

@@ -1,0 +1,93 @@
+// Runs one chain file through the C++ run of tavrix-chain, on this worker's
+// thread so that the page never waits: the file is read in the blocks the
+// run asks for, the output goes out in pieces into a Blob (which the
+// browser may keep on disk), and only the first rows are kept for the
+// table and the picture.
+'use strict';
+
+importScripts('tavrix.js');
+const ready = createTavrix();
+const kPreviewBytes = 1 << 20;
+const kPreviewRows = 2000;
+const kShownMessages = 200;
+const kBlobPiece = 8 << 20;
+
+onmessage = async (event) => {
+  const { file, args } = event.data;
+  const tavrix = await ready;
+  if (event.data.type === 'help') {
+    postMessage({ type: 'help', text: tavrix.chainHelp() });
+    return;
+  }
+  const reader = new FileReaderSync();
+  let position = 0;
+  let shownAt = 0;
+  const progress = () => {
+    const now = performance.now();
+    if (now - shownAt < 100) return;
+    shownAt = now;
+    postMessage({ type: 'progress', done: position, total: file.size });
+  };
+  const pieces = [];
+  let pending = [];
+  let pendingBytes = 0;
+  let outputBytes = 0;
+  const preview = new Uint8Array(kPreviewBytes);
+  let previewBytes = 0;
+  const messages = [];
+  let messageLines = 0;
+  const io = {
+    input: {
+      size: file.size,
+      read(pointer, size) {
+        const n = Math.min(size, file.size - position);
+        if (n <= 0) return 0;
+        const bytes = new Uint8Array(reader.readAsArrayBuffer(file.slice(position, position + n)));
+        tavrix.HEAPU8.set(bytes, pointer);
+        position += bytes.length;
+        progress();
+        return bytes.length;
+      },
+    },
+    output: {
+      write(pointer, size) {
+        const bytes = tavrix.HEAPU8.slice(pointer, pointer + size);
+        if (previewBytes < kPreviewBytes) {
+          const n = Math.min(size, kPreviewBytes - previewBytes);
+          preview.set(bytes.subarray(0, n), previewBytes);
+          previewBytes += n;
+        }
+        pending.push(bytes);
+        pendingBytes += size;
+        outputBytes += size;
+        if (pendingBytes >= kBlobPiece) {
+          pieces.push(new Blob(pending));
+          pending = [];
+          pendingBytes = 0;
+        }
+      },
+    },
+    error(text) {
+      for (const line of text.split('\n')) {
+        if (line === '') continue;
+        messageLines += 1;
+        if (messages.length < kShownMessages) messages.push(line);
+      }
+    },
+  };
+  let status;
+  try {
+    status = tavrix.runChain(args, file.name, io);
+  } catch (error) {
+    postMessage({ type: 'failed', message: `${file.name} could not be read: ${error && error.message ? error.message : error}` });
+    return;
+  }
+  pieces.push(new Blob(pending));
+  const blob = new Blob(pieces, { type: 'text/csv' });
+  const previewText = new TextDecoder().decode(preview.subarray(0, previewBytes));
+  const table = status === 0 ? tavrix.previewRows(previewText, args, kPreviewRows) : { rows: [] };
+  postMessage({
+    type: 'done', status, blob, table, messages, messageLines,
+    bytesIn: position, bytesOut: outputBytes, complete: previewBytes === outputBytes,
+  });
+};
