@@ -23,6 +23,7 @@
 #include "chain/row_writer.h"
 #include "chain/stream_io.h"
 #include "pricing/implied_volatility.h"
+#include "pricing/range_status.h"
 #include "ui/form/calculator_commands.h"
 #include "ui/form/calculator_form.h"
 #include "ui/form/form_controls.h"
@@ -327,8 +328,8 @@ std::string ChainHelp()
 }
 
 // The first rows of an output, split into fields, with what the smile
-// picture needs of each: its strike, its days to expiry and the volatility
-// of each quote (NaN where there is none). The rows are read with the same
+// picture needs of each: its strike, its days to expiry, call or put, the
+// spot and the volatility of each quote (NaN where the quote is not ok). The rows are read with the same
 // rules as the input's, from the input's own columns at their start.
 val PreviewRows(const std::string& output, val args, unsigned maxRows)
 {
@@ -407,10 +408,14 @@ val PreviewRows(const std::string& output, val args, unsigned maxRows)
         points.push_back(read.option.strike);
         points.push_back(read.option.days);
         points.push_back(read.option.put ? 1.0 : 0.0);
+        points.push_back(read.option.spot);
+        // Only a volatility the price determines is drawn: below_range and
+        // above_range show the calculator's text, not the market's.
         for (std::size_t k = 0; k < layout.quoteCount; ++k) {
-            const std::string& iv = row[layout.fieldCount + k * perQuote];
+            const std::size_t at = layout.fieldCount + k * perQuote;
+            const std::string& iv = row[at];
             double value = std::nan("");
-            if (!iv.empty())
+            if (!iv.empty() && row[at + 2] == chain::StatusText(RangeStatus::ok))
                 std::from_chars(iv.data(), iv.data() + iv.size(), value);
             points.push_back(value);
         }

@@ -1,7 +1,7 @@
 // The smile: implied volatility against strike, one curve per expiry (the
-// nearest few), calls solid and puts dashed, with the band between the bid's
-// and the ask's volatility where both were solved. Drawn as SVG by the page
-// itself.
+// nearest few) through the options out of the money (puts below the spot,
+// calls above), with the band between the bid's and the ask's volatility
+// where both were solved. Drawn as SVG by the page itself.
 'use strict';
 
 const Smile = (() => {
@@ -27,14 +27,14 @@ const Smile = (() => {
     return out;
   }
 
-  // points: strike, days, put (0/1), then one volatility per quote, a row
-  // after another.
+  // points: strike, days, put (0/1), spot, then one volatility per quote
+  // (NaN where it is not ok), a row after another.
   function draw(container, quotes, points) {
     container.textContent = '';
     const width = 760;
     const height = 360;
     const margin = { left: 56, right: 150, top: 12, bottom: 40 };
-    const stride = 3 + quotes.length;
+    const stride = 4 + quotes.length;
     const bid = quotes.indexOf('bid');
     const ask = quotes.indexOf('ask');
     const main = ['mid', 'price'].map((q) => quotes.indexOf(q)).find((i) => i >= 0) ?? (bid >= 0 ? bid : 0);
@@ -45,19 +45,19 @@ const Smile = (() => {
       const strike = points[i];
       const days = points[i + 1];
       const put = points[i + 2] === 1;
-      const iv = (k) => (k >= 0 ? points[i + 3 + k] : NaN);
+      const spot = points[i + 3];
+      const iv = (k) => (k >= 0 ? points[i + 4 + k] : NaN);
       const point = { strike, main: iv(main), bid: iv(bid), ask: iv(ask) };
       if (!Number.isFinite(strike) || !Number.isFinite(days)) continue;
-      if (!byExpiry.has(days)) byExpiry.set(days, { calls: [], puts: [] });
-      byExpiry.get(days)[put ? 'puts' : 'calls'].push(point);
+      if (put ? strike >= spot : strike < spot) continue;
+      if (!byExpiry.has(days)) byExpiry.set(days, []);
+      byExpiry.get(days).push(point);
     }
     const expiries = [...byExpiry.keys()].sort((a, b) => a - b).slice(0, kMaxExpiries);
     const shown = [];
     for (const days of expiries) {
-      for (const side of ['calls', 'puts']) {
-        for (const p of byExpiry.get(days)[side]) {
-          for (const v of [p.main, p.bid, p.ask]) if (Number.isFinite(v)) shown.push({ x: p.strike, y: v });
-        }
+      for (const p of byExpiry.get(days)) {
+        for (const v of [p.main, p.bid, p.ask]) if (Number.isFinite(v)) shown.push({ x: p.strike, y: v });
       }
     }
     const svg = element('svg', {
@@ -99,8 +99,8 @@ const Smile = (() => {
     expiries.forEach((days, n) => {
       const colour = kColours[n % kColours.length];
       const group = element('g', { class: 'expiry', 'data-days': days }, svg);
-      for (const side of ['calls', 'puts']) {
-        const series = byExpiry.get(days)[side].slice().sort((a, b) => a.strike - b.strike);
+      {
+        const series = byExpiry.get(days).slice().sort((a, b) => a.strike - b.strike);
         const band = series.filter((p) => Number.isFinite(p.bid) && Number.isFinite(p.ask));
         if (band.length > 1) {
           const outline = band.map((p) => ({ x: p.strike, y: p.ask }))
@@ -111,7 +111,7 @@ const Smile = (() => {
         if (line.length > 1) {
           element('path', {
             d: path(line), fill: 'none', stroke: colour, 'stroke-width': 1.5,
-            'stroke-dasharray': side === 'puts' ? '5 3' : 'none', class: 'curve',
+            class: 'curve',
           }, group);
         }
         for (const p of line) element('circle', { cx: X(p.x), cy: Y(p.y), r: 2, fill: colour }, group);
@@ -121,7 +121,7 @@ const Smile = (() => {
       element('text', { x: width - margin.right + 38, y: ly, 'font-size': 11 }, svg).textContent = `${+days.toFixed(4)} days`;
     });
     const note = element('text', { x: width - margin.right + 12, y: margin.top + 18 + expiries.length * 16, 'font-size': 10, fill: '#555' }, svg);
-    note.textContent = 'puts dashed; band: bid to ask';
+    note.textContent = quotes.length > 1 ? 'band: bid to ask' : '';
   }
 
   return { draw };
