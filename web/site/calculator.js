@@ -28,7 +28,10 @@
     messageText.textContent = messages.shift();
     messageBox.showModal();
   }
-  messageBox.addEventListener('close', () => {
+  // Dismissed with its OK button, Enter or Esc; the focus moves at once,
+  // before anything else can read it.
+  function dismissMessage() {
+    messageBox.close();
     if (messages.length > 0) {
       showNextMessage();
       return;
@@ -41,6 +44,14 @@
     } else if (lastFocus) {
       lastFocus.focus();
     }
+  }
+  messageBox.querySelector('form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    dismissMessage();
+  });
+  messageBox.addEventListener('cancel', (event) => {
+    event.preventDefault();
+    dismissMessage();
   });
   let lastFocus = null;
   client.addEventListener('focusin', (event) => { lastFocus = event.target; });
