@@ -350,9 +350,8 @@ class Pages(unittest.TestCase):
             self.box(CALCULATE).click()
             self.assertEqual(self.value(RESULT), "39.98%")
             if ARGS.screenshots:
-                self.driver.set_window_size(740, 480)
-                self.driver.save_screenshot(os.path.join(ARGS.screenshots, "web-calculator.png"))
-                self.driver.set_window_size(1100, 900)
+                self.driver.find_element(By.ID, "calculator").screenshot(
+                    os.path.join(ARGS.screenshots, "web-calculator.png"))
             self.open_chain()
             self.assertEqual(self.solve(ARGS.example, BROKER_OPTIONS), "done")
         finally:

@@ -191,7 +191,11 @@
     run();
   }
 
-  fileInput.addEventListener('change', () => open(fileInput.files[0]));
+  fileInput.addEventListener('change', () => {
+    open(fileInput.files[0]);
+    // So that opening the same file again, changed or not, runs it again.
+    fileInput.value = '';
+  });
   runButton.addEventListener('click', run);
   cancelButton.addEventListener('click', () => {
     worker.terminate();
