@@ -13,6 +13,7 @@
 #include <string>
 
 #define FMT_HEADER_ONLY
+#include <fmt/compile.h>
 #include <fmt/format.h>
 
 namespace tavrix::web {
@@ -40,38 +41,22 @@ struct Digits {
     int exponent = 0;    // of the first digit
 };
 
-// The shortest digits that read back to value.
+// The shortest digits that read back to value (finite and not zero:
+// Dragonbox's own entry point, without a format string to parse).
 Digits ShortestDigits(double value)
 {
-    // "{}" writes the shortest round trip, as d.ddd, ddd00 or d.ddde±XX.
-    const std::string text = fmt::format("{}", value);
     Digits d;
-    int point = -1;  // digits before the decimal point
-    int exponent = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '-') {
-            d.negative = true;
-        } else if (c == '.') {
-            point = static_cast<int>(d.digits.size());
-        } else if (c == 'e') {
-            exponent = std::atoi(text.c_str() + i + 1);
-            break;
-        } else {
-            d.digits += c;
-        }
-    }
-    if (point < 0)
-        point = static_cast<int>(d.digits.size());
-    const std::size_t lead = d.digits.find_first_not_of('0');
-    if (lead == std::string::npos) {
+    d.negative = std::signbit(value);
+    if (value == 0) {
         d.digits = "0";
-        d.exponent = 0;
         return d;
     }
-    d.digits.erase(0, lead);
-    d.digits.erase(d.digits.find_last_not_of('0') + 1);
-    d.exponent = point - 1 - static_cast<int>(lead) + exponent;
+    const auto decimal = fmt::detail::dragonbox::to_decimal(std::fabs(value));
+    d.digits = std::to_string(decimal.significand);
+    const std::size_t end = d.digits.find_last_not_of('0') + 1;
+    const int trailing = static_cast<int>(d.digits.size() - end);
+    d.digits.erase(end);
+    d.exponent = decimal.exponent + trailing + static_cast<int>(d.digits.size()) - 1;
     return d;
 }
 
@@ -162,16 +147,24 @@ std::to_chars_result RoundedText(char* first, char* last, double value, std::cha
         return Put(first, last, NonFinite(value));
     if (precision < 0)
         precision = 6;
+    const auto size = static_cast<std::size_t>(last - first);
+    fmt::format_to_n_result<char*> written{};
     switch (format) {
     case std::chars_format::scientific:
-        return Put(first, last, fmt::format("{:.{}e}", value, precision));
+        written = fmt::format_to_n(first, size, FMT_COMPILE("{:.{}e}"), value, precision);
+        break;
     case std::chars_format::fixed:
-        return Put(first, last, fmt::format("{:.{}f}", value, precision));
+        written = fmt::format_to_n(first, size, FMT_COMPILE("{:.{}f}"), value, precision);
+        break;
     case std::chars_format::general:
-        return Put(first, last, fmt::format("{:.{}g}", value, precision));
+        written = fmt::format_to_n(first, size, FMT_COMPILE("{:.{}g}"), value, precision);
+        break;
     default:
         return {first, std::errc::invalid_argument};
     }
+    if (written.size > size)
+        return {last, std::errc::value_too_large};
+    return {written.out, std::errc{}};
 }
 
 std::from_chars_result ReadDouble(const char* first, const char* last, double& value, std::chars_format format)

@@ -11,6 +11,7 @@ const kPreviewBytes = 1 << 20;
 const kPreviewRows = 2000;
 const kShownMessages = 200;
 const kBlobPiece = 8 << 20;
+const kReadAhead = 4 << 20;
 
 onmessage = async (event) => {
   const { file, args } = event.data;
@@ -21,6 +22,8 @@ onmessage = async (event) => {
   }
   const reader = new FileReaderSync();
   let position = 0;
+  let ahead = null;
+  let aheadAt = 0;
   let shownAt = 0;
   const progress = () => {
     const now = performance.now();
@@ -29,7 +32,7 @@ onmessage = async (event) => {
     postMessage({ type: 'progress', done: position, total: file.size });
   };
   const pieces = [];
-  let pending = [];
+  const piece = new Uint8Array(kBlobPiece);
   let pendingBytes = 0;
   let outputBytes = 0;
   const preview = new Uint8Array(kPreviewBytes);
@@ -39,32 +42,45 @@ onmessage = async (event) => {
   const io = {
     input: {
       size: file.size,
+      // The run asks for its blocks' bytes; the file is read a few MiB at
+      // a time, which costs the browser far less than a read a block.
       read(pointer, size) {
-        const n = Math.min(size, file.size - position);
-        if (n <= 0) return 0;
-        const bytes = new Uint8Array(reader.readAsArrayBuffer(file.slice(position, position + n)));
-        tavrix.HEAPU8.set(bytes, pointer);
-        position += bytes.length;
+        if (ahead === null || aheadAt >= ahead.length) {
+          const n = Math.min(kReadAhead, file.size - position);
+          if (n <= 0) return 0;
+          ahead = new Uint8Array(reader.readAsArrayBuffer(file.slice(position, position + n)));
+          aheadAt = 0;
+          if (ahead.length === 0) return 0;
+        }
+        const n = Math.min(size, ahead.length - aheadAt);
+        tavrix.HEAPU8.set(ahead.subarray(aheadAt, aheadAt + n), pointer);
+        aheadAt += n;
+        position += n;
         progress();
-        return bytes.length;
+        return n;
       },
     },
     output: {
+      // Gathered into pieces of a few MiB, each handed to a Blob, which the
+      // browser may keep on disk.
       write(pointer, size) {
-        const bytes = tavrix.HEAPU8.slice(pointer, pointer + size);
+        const bytes = tavrix.HEAPU8.subarray(pointer, pointer + size);
         if (previewBytes < kPreviewBytes) {
           const n = Math.min(size, kPreviewBytes - previewBytes);
           preview.set(bytes.subarray(0, n), previewBytes);
           previewBytes += n;
         }
-        pending.push(bytes);
-        pendingBytes += size;
         outputBytes += size;
-        if (pendingBytes >= kBlobPiece) {
-          pieces.push(new Blob(pending));
-          pending = [];
+        if (pendingBytes + size > piece.length) {
+          pieces.push(new Blob([piece.slice(0, pendingBytes)]));
           pendingBytes = 0;
         }
+        if (size > piece.length) {
+          pieces.push(new Blob([bytes.slice()]));
+          return;
+        }
+        piece.set(bytes, pendingBytes);
+        pendingBytes += size;
       },
     },
     error(text) {
@@ -82,7 +98,7 @@ onmessage = async (event) => {
     postMessage({ type: 'failed', message: `${file.name} could not be read: ${error && error.message ? error.message : error}` });
     return;
   }
-  pieces.push(new Blob(pending));
+  pieces.push(new Blob([piece.slice(0, pendingBytes)]));
   const blob = new Blob(pieces, { type: 'text/csv' });
   const previewText = new TextDecoder().decode(preview.subarray(0, previewBytes));
   const table = status === 0 ? tavrix.previewRows(previewText, args, kPreviewRows) : { rows: [] };
