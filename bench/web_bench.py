@@ -11,6 +11,7 @@ usage: bench/web_bench.py SITE TAVRIX_CHAIN [ROWS] [RUNS]
 """
 import gzip
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -88,9 +89,12 @@ def main():
         n, p = statistics.median(native_times), statistics.median(page_times)
         print("%d rows (%d MiB): tavrix-chain -j 1 %.2f s, the page %.2f s (%.2f x), median of %d"
               % (rows, size >> 20, n, p, p / n, runs))
+        print("  the page's runs: %s s; tavrix-chain's: %s s" % (", ".join("%.2f" % t for t in page_times),
+                                                               ", ".join("%.2f" % t for t in native_times)))
     finally:
         driver.quit()
         server.shutdown()
+        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
