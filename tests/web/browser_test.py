@@ -64,6 +64,8 @@ def start_browser(downloads):
     options.add_argument("--headless=new")
     options.add_argument("--window-size=1100,900")
     options.add_argument("--disable-gpu")
+    # A container's /dev/shm is often too small for the renderer.
+    options.add_argument("--disable-dev-shm-usage")
     # Chromium's sandbox needs user namespaces, which root in a container
     # does not have.
     if os.geteuid() == 0:
@@ -137,7 +139,9 @@ class Pages(unittest.TestCase):
         field.clear()
         if options:
             field.send_keys(" ".join("'%s'" % o if " " in o or "/" in o else o for o in options))
-        self.driver.execute_script("document.body.dataset.state = ''")
+        # As a click on the file box does before a file is chosen, so that
+        # the same file chosen again is run again.
+        self.driver.execute_script("document.body.dataset.state = ''; document.getElementById('file-input').value = ''")
         self.driver.find_element(By.ID, "file-input").send_keys(path)
         self.wait(lambda: self.driver.execute_script("return document.body.dataset.state") in ("done", "failed"), 120)
         return self.driver.execute_script("return document.body.dataset.state")

@@ -106,6 +106,7 @@
       status.textContent = `Solving ${file.name}: ${Math.floor((100 * m.done) / Math.max(m.total, 1))} % read`;
     } else if (m.type === 'failed') {
       finish();
+      progress.value = 0;
       document.body.dataset.state = 'failed';
       status.textContent = '';
       problem.textContent = m.message;
@@ -120,6 +121,7 @@
     progress.value = progress.max;
     document.body.dataset.seconds = String(seconds);
     if (m.status !== 0) {
+      progress.value = 0;
       document.body.dataset.state = 'failed';
       status.textContent = '';
       // The run could not be done: its one message says why.
@@ -191,11 +193,9 @@
     run();
   }
 
-  fileInput.addEventListener('change', () => {
-    open(fileInput.files[0]);
-    // So that opening the same file again, changed or not, runs it again.
-    fileInput.value = '';
-  });
+  fileInput.addEventListener('change', () => open(fileInput.files[0]));
+  // So that choosing the same file again, changed or not, runs it again.
+  fileInput.addEventListener('click', () => { fileInput.value = ''; });
   runButton.addEventListener('click', run);
   cancelButton.addEventListener('click', () => {
     worker.terminate();
