@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test: the fuzzers for
 # the number reader and the CSV reader, the whole suite under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the whole suite in a normal build (unit, GUI
-# on the offscreen platform, packaging, end to end under Xvfb), and last the
+# on the offscreen platform, packaging, end to end under Xvfb), the browser
+# pages (WebAssembly, under node and headless Chromium), and last the
 # Windows build, cross-compiled with mingw-w64, with its tests under wine.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -45,6 +46,12 @@ stage "Every test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS"
+
+# The browser build compares itself with the build above.
+stage "Browser pages (WebAssembly, tests under node and headless Chromium)"
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$JOBS"
+ctest --preset web -j"$JOBS"
 
 stage "Windows (cross-built with mingw-w64, tests under wine)"
 cmake --preset windows >/dev/null

@@ -26,7 +26,7 @@ void AppendFloat(std::string& out, double value)
     }
     char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
     out.append(text, end);
-    if (std::string_view(text, end).find('.') == std::string_view::npos)
+    if (std::string_view(text, static_cast<std::size_t>(end - text)).find('.') == std::string_view::npos)
         out += ".0";
 }
 
