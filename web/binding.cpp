@@ -14,21 +14,22 @@
 #include <string_view>
 #include <vector>
 
-#include "chain/reader/block_reader.h"
 #include "chain/program/chain_options.h"
 #include "chain/program/chain_run.h"
-#include "chain/rows/column_plan.h"
+#include "chain/reader/block_reader.h"
 #include "chain/reader/csv_reader.h"
+#include "chain/reader/stream_io.h"
+#include "chain/rows/column_plan.h"
 #include "chain/rows/row_reader.h"
 #include "chain/rows/row_writer.h"
-#include "chain/reader/stream_io.h"
+#include "core/number_text.h"
+#include "core/status_text.h"
 #include "pricing/implied_volatility.h"
 #include "pricing/range_status.h"
 #include "ui/form/calculator_commands.h"
 #include "ui/form/calculator_form.h"
 #include "ui/form/form_controls.h"
 #include "ui/form/messages.h"
-#include "core/number_text.h"
 #include "ui/layout/dialog_templates.h"
 #include "ui/layout/web_addresses.h"
 
@@ -415,7 +416,7 @@ val PreviewRows(const std::string& output, val args, unsigned maxRows)
             const std::size_t at = layout.fieldCount + k * perQuote;
             const std::string& iv = row[at];
             double value = std::nan("");
-            if (!iv.empty() && row[at + 2] == chain::StatusText(RangeStatus::ok))
+            if (!iv.empty() && row[at + 2] == StatusText(RangeStatus::ok))
                 std::from_chars(iv.data(), iv.data() + iv.size(), value);
             points.push_back(value);
         }

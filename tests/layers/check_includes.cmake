@@ -27,6 +27,7 @@ set(layers
   "include/tavrix:pricing"
   "app/qt:ui/qt"
   "app/win32:ui/win32"
+  "web:chain/program,chain/rows,chain/reader,ui/layout,ui/form,core,pricing"
 )
 # The resource script takes the maker's addresses from the header the
 # layouts' build makes from the settings: res: ui/layout above.
