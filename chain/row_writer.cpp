@@ -2,12 +2,12 @@
 
 #include "chain/row_writer.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "chain/csv_reader.h"
 #include "chain/float_text.h"
 #include "core/number_text.h"
+#include "core/shortest_text.h"
 
 namespace tavrix::chain {
 
@@ -50,12 +50,12 @@ void AppendSolved(std::string& out, const ChainLayout& layout, double volatility
                   const OptionGreeks* greeks)
 {
     const char delimiter = layout.delimiter;
-    char text[64];
+    char text[kShortestTextSize];
     out += delimiter;
-    out.append(text, std::to_chars(text, text + sizeof text, volatility).ptr);
+    out.append(text, WriteShortest(text, volatility));
     out += delimiter;
     // Always plain: digits, a point and a percent sign need no quotes.
-    out += WritePercent(volatility);
+    AppendPercent(out, volatility);
     out += delimiter;
     out += StatusText(status);
     if (!layout.greeks)
