@@ -45,8 +45,9 @@
 //      which integer arithmetic checks (5^k divides x for k > 0), then
 //      rop(Y) = n; otherwise the product cannot decide, and
 //      FindShortestDecimal says so rather than guess. The shift r - q lies
-//      in [124, 128] for every q (checked by the generator), so P's integer
-//      part is bits 124..191 at most of the 192-bit product x * G.
+//      in [124, 128] for every q (checked by the generator and a test), so
+//      with x shifted up by 128 - (r - q) bits P's integer part is the top
+//      word of the 192-bit product and its fraction the two words below.
 
 #include "core/shortest_text.h"
 
@@ -99,10 +100,13 @@ constexpr std::uint64_t kPow10[] = {1u,
                                     10000000000000000000u};
 
 // Y(x) = x * 2^q * 10^-k rounded to odd (step 5); false when undecided.
+// x is shifted up by 128 - (r - q), at most 4 bits and below 2^59 after,
+// so that Y's integer part is the top word of the 192-bit product x * G
+// and its fraction the two words below.
 struct Scaling {
     std::uint64_t hi;
     std::uint64_t lo;
-    int shift;  // r - q, in [124, 128]
+    int up;  // 128 - (r - q), in [0, 4]
     int k;
     int q;
     bool exact;
@@ -124,21 +128,21 @@ bool IsScaledInteger(std::uint64_t x, const Scaling& s, std::uint64_t n)
     return up < 64 && (m >> (64 - up - 1) >> 1) == 0 && (m << up) == n;
 }
 
-bool RoundToOdd(const Scaling& s, std::uint64_t x, std::uint64_t& rop)
+[[gnu::always_inline]] inline bool RoundToOdd(const Scaling& s, std::uint64_t x, std::uint64_t& rop)
 {
-    const U128 low = static_cast<U128>(x) * s.lo;
-    const U128 high = static_cast<U128>(x) * s.hi + (low >> 64);
+    const std::uint64_t shifted = x << s.up;
+    const U128 low = static_cast<U128>(shifted) * s.lo;
+    const U128 high = static_cast<U128>(shifted) * s.hi + static_cast<std::uint64_t>(low >> 64);
+    const std::uint64_t n = static_cast<std::uint64_t>(high >> 64);
+    const std::uint64_t middle = static_cast<std::uint64_t>(high);
     const std::uint64_t bottom = static_cast<std::uint64_t>(low);
-    const int up = s.shift - 64;  // the fraction's bits in high
-    const std::uint64_t n = static_cast<std::uint64_t>(high >> up);
-    const U128 fractionTop = high & ((static_cast<U128>(1) << up) - 1);
-    if (s.exact) {
-        rop = n | static_cast<std::uint64_t>(fractionTop != 0 || bottom != 0);
+    // frac(P) >= 2^-68 is middle * 2^64 + bottom >= 2^60.
+    if (middle != 0 || bottom >= (std::uint64_t{1} << 60)) {
+        rop = n | 1;
         return true;
     }
-    // frac(P) >= 2^-68 is fractionTop * 2^64 + bottom >= 2^(shift - 68).
-    if (fractionTop != 0 || bottom >= (std::uint64_t{1} << (s.shift - 68))) {
-        rop = n | 1;
+    if (s.exact) {
+        rop = n | static_cast<std::uint64_t>(bottom != 0);
         return true;
     }
     if (IsScaledInteger(x, s, n)) {
@@ -148,7 +152,7 @@ bool RoundToOdd(const Scaling& s, std::uint64_t x, std::uint64_t& rop)
     return false;
 }
 
-std::optional<ShortestDecimal> Shortest(std::uint64_t c, int q, bool narrowBelow)
+[[gnu::always_inline]] inline bool Shortest(std::uint64_t c, int q, bool narrowBelow, ShortestDecimal& out)
 {
     Scaling s{};
     s.q = q;
@@ -156,7 +160,7 @@ std::optional<ShortestDecimal> Shortest(std::uint64_t c, int q, bool narrowBelow
     const Power& p = kPowers[s.k - kMinK];
     s.hi = p.hi;
     s.lo = p.lo;
-    s.shift = p.r - q;
+    s.up = 128 - (p.r - q);
     s.exact = s.k >= -55 && s.k <= 0;
 
     const std::uint64_t centre = c << 2;
@@ -165,8 +169,9 @@ std::optional<ShortestDecimal> Shortest(std::uint64_t c, int q, bool narrowBelow
     std::uint64_t vb = 0;
     std::uint64_t vl = 0;
     std::uint64_t vr = 0;
-    if (!RoundToOdd(s, centre, vb) || !RoundToOdd(s, lower, vl) || !RoundToOdd(s, upper, vr))
-        return std::nullopt;
+    const bool decided = RoundToOdd(s, centre, vb) & RoundToOdd(s, lower, vl) & RoundToOdd(s, upper, vr);
+    if (!decided)
+        return false;
 
     // "x in R" for an integer x at this scale, as 4x against the bounds;
     // an open interval (odd c) excludes the ends.
@@ -174,28 +179,30 @@ std::optional<ShortestDecimal> Shortest(std::uint64_t c, int q, bool narrowBelow
     const std::uint64_t below = vl + open;  // 4x >= below
     const std::uint64_t sl = vb >> 2;
 
-    if (sl >= 10) {
-        const std::uint64_t tens = sl / 10 * 10;
-        const bool lowIn = below <= tens * 4;
-        const bool highIn = (tens + 10) * 4 + open <= vr;
-        if (lowIn != highIn)
-            return ShortestDecimal{(lowIn ? tens : tens + 10) / 10, s.k + 1};
-    }
+    // Both steps are worked out and one is chosen without a branch: which
+    // way each goes is as good as random for the values a chain holds.
+    const std::uint64_t tens = sl / 10 * 10;
+    const bool tenLowIn = below <= tens * 4;
+    const bool tenHighIn = (tens + 10) * 4 + open <= vr;
+    const bool useTen = (tenLowIn != tenHighIn) & (sl >= 10);
+
     const std::uint64_t su = sl + 1;
     const bool lowIn = below <= sl * 4;
     const bool highIn = su * 4 + open <= vr;
-    std::uint64_t digits = 0;
-    if (lowIn != highIn) {
-        digits = lowIn ? sl : su;
-    } else {
-        const std::uint64_t middle = sl * 4 + 2;
-        digits = vb < middle || (vb == middle && (sl & 1) == 0) ? sl : su;
-    }
-    return ShortestDecimal{digits, s.k};
+    const std::uint64_t middle = sl * 4 + 2;
+    const bool nearerLow = vb < middle || (vb == middle && (sl & 1) == 0);
+    // One of the two is in R (step 3); when both are, the nearer.
+    const bool pickLow = lowIn && (!highIn || nearerLow);
+
+    const std::uint64_t digits = useTen ? sl / 10 + (tenLowIn ? 0 : 1) : sl + (pickLow ? 0 : 1);
+    out = ShortestDecimal{digits, s.k + (useTen ? 1 : 0)};
+    return true;
 }
 
-void StripZeros(ShortestDecimal& d)
+[[gnu::always_inline]] inline void StripZeros(ShortestDecimal& d)
 {
+    if (d.digits % 10 != 0)
+        return;
     while (d.digits % 100000000 == 0) {
         d.digits /= 100000000;
         d.exponent += 8;
@@ -216,10 +223,10 @@ void StripZeros(ShortestDecimal& d)
 
 int DigitCount(std::uint64_t digits)
 {
-    int n = 1;
-    while (n < 20 && digits >= kPow10[n])
-        ++n;
-    return n;
+    // 1233 / 4096 is log10(2) to within 1e-5, so t is floor(log10(digits))
+    // or one more than it; the table settles which.
+    const int t = (std::bit_width(digits | 1) * 1233) >> 12;
+    return t + ((digits | 1) >= kPow10[t] ? 1 : 0);
 }
 
 constexpr char kPairs[] =
@@ -227,10 +234,27 @@ constexpr char kPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Writes the eight digits of value < 10^8, in four independent pairs.
+[[gnu::always_inline]] inline void WriteEight(char* out, std::uint32_t value)
+{
+    const std::uint32_t high = value / 10000;
+    const std::uint32_t low = value % 10000;
+    std::memcpy(out, kPairs + 2 * (high / 100), 2);
+    std::memcpy(out + 2, kPairs + 2 * (high % 100), 2);
+    std::memcpy(out + 4, kPairs + 2 * (low / 100), 2);
+    std::memcpy(out + 6, kPairs + 2 * (low % 100), 2);
+}
+
 // Writes the n decimal digits of value (leading zeros if it has fewer).
 void WriteDigits(char* out, std::uint64_t value, int n)
 {
     char* p = out + n;
+    while (n >= 8) {
+        p -= 8;
+        WriteEight(p, static_cast<std::uint32_t>(value % 100000000));
+        value /= 100000000;
+        n -= 8;
+    }
     while (n >= 2) {
         p -= 2;
         std::memcpy(p, kPairs + 2 * (value % 100), 2);
@@ -255,17 +279,36 @@ char* WriteExponent(char* out, int exponent)
     return out + 2;
 }
 
+// Writes the n <= 17 digits of a shortest decimal into out[1 .. n], and
+// may write out[0]: the callers put the first digit there next. The loop
+// runs the same number of times for 16 and 17 digits, the common lengths,
+// and the odd digit is written without a branch.
+void WriteAfterOne(char* out, std::uint64_t value, int n)
+{
+    char* p = out + 1 + n;
+    int left = n;
+    while (left >= 8) {
+        p -= 8;
+        WriteEight(p, static_cast<std::uint32_t>(value % 100000000));
+        value /= 100000000;
+        left -= 8;
+    }
+    while (left >= 2) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (value % 100), 2);
+        value /= 100;
+        left -= 2;
+    }
+    p[-1] = static_cast<char>('0' + value % 10);
+}
+
 // d.ddde+XX
 char* WriteScientific(char* out, const ShortestDecimal& d, int n)
 {
-    WriteDigits(out + 1, d.digits, n);
+    WriteAfterOne(out, d.digits, n);
     out[0] = out[1];
-    if (n > 1) {
-        out[1] = '.';
-        out += n + 1;
-    } else {
-        out += 1;
-    }
+    out[1] = '.';
+    out += n > 1 ? n + 1 : 1;
     return WriteExponent(out, d.exponent + n - 1);
 }
 
@@ -297,23 +340,32 @@ char* WriteWhole(char* out, double magnitude, const ShortestDecimal& d, int n)
 }
 
 // Digits with a decimal point, for an exponent below zero.
-char* WriteFraction(char* out, const ShortestDecimal& d, int n)
+char* WriteFraction(char* out, double magnitude, const ShortestDecimal& d, int n)
 {
     const int point = n + d.exponent;  // digits before the point
     if (point > 0) {
-        WriteDigits(out + 1, d.digits, n);
-        std::memmove(out, out + 1, static_cast<std::size_t>(point));
+        // The whole part is the value's own: an integer between the value
+        // and its shortest decimal would be in the rounding interval with
+        // fewer digits. So it comes from a truncation that runs beside the
+        // digit search, and the fraction's digits from a subtraction.
+        const std::uint64_t whole = static_cast<std::uint64_t>(magnitude);
+        const int after = -d.exponent;
+        WriteDigits(out, whole, point);
+        WriteAfterOne(out + point, d.digits - whole * kPow10[after], after);
         out[point] = '.';
         return out + n + 1;
     }
+    // At most four zeros after the point here (a fifth makes scientific
+    // notation shorter, or Python's choice); the digits then overwrite
+    // those past the last.
+    std::memcpy(out + 1, "00000000", 8);
+    WriteAfterOne(out + 1 - point, d.digits, n);
     out[0] = '0';
     out[1] = '.';
-    std::memset(out + 2, '0', static_cast<std::size_t>(-point));
-    WriteDigits(out + 2 - point, d.digits, n);
     return out + 2 - point + n;
 }
 
-bool Decompose(double value, std::uint64_t& c, int& q, bool& narrowBelow)
+[[gnu::always_inline]] inline bool Decompose(double value, std::uint64_t& c, int& q, bool& narrowBelow)
 {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -330,18 +382,26 @@ bool Decompose(double value, std::uint64_t& c, int& q, bool& narrowBelow)
     return c != 0;
 }
 
-}  // namespace
-
-std::optional<ShortestDecimal> FindShortestDecimal(double value)
+// The shortest decimal of a positive finite double; false when undecided.
+[[gnu::always_inline]] inline bool Decide(double magnitude, ShortestDecimal& d)
 {
     std::uint64_t c = 0;
     int q = 0;
     bool narrowBelow = false;
-    if (!(value > 0) || !std::isfinite(value) || !Decompose(value, c, q, narrowBelow))
+    Decompose(magnitude, c, q, narrowBelow);
+    if (!Shortest(c, q, narrowBelow, d))
+        return false;
+    StripZeros(d);
+    return true;
+}
+
+}  // namespace
+
+std::optional<ShortestDecimal> FindShortestDecimal(double value)
+{
+    ShortestDecimal d{};
+    if (!(value > 0) || !std::isfinite(value) || !Decide(value, d))
         return std::nullopt;
-    std::optional<ShortestDecimal> d = Shortest(c, q, narrowBelow);
-    if (d)
-        StripZeros(*d);
     return d;
 }
 
@@ -352,10 +412,9 @@ char* WriteShortest(char* out, double value)
         // No digits to find: zero, infinities and NaNs as the library writes them.
         return std::to_chars(out, out + kShortestTextSize, value).ptr;
     }
-    const std::optional<ShortestDecimal> found = FindShortestDecimal(magnitude);
-    if (!found)
+    ShortestDecimal d{};
+    if (!Decide(magnitude, d))
         return std::to_chars(out, out + kShortestTextSize, value).ptr;
-    const ShortestDecimal d = *found;
     if (std::signbit(value))
         *out++ = '-';
     const int n = DigitCount(d.digits);
@@ -372,7 +431,7 @@ char* WriteShortest(char* out, double value)
         return WriteScientific(out, d, n);
     if (d.exponent >= 0)
         return WriteWhole(out, magnitude, d, n);
-    return WriteFraction(out, d, n);
+    return WriteFraction(out, magnitude, d, n);
 }
 
 char* WritePythonFloat(char* out, double value)
@@ -392,8 +451,8 @@ char* WritePythonFloat(char* out, double value)
         std::memcpy(out, "0.0", 3);
         return out + 3;
     }
-    const std::optional<ShortestDecimal> found = FindShortestDecimal(magnitude);
-    if (!found) {
+    ShortestDecimal d{};
+    if (!Decide(magnitude, d)) {
         const bool positional = magnitude >= 1e-4 && magnitude < 1e16;
         char* end = std::to_chars(out, out + kShortestTextSize, magnitude,
                                   positional ? std::chars_format::fixed : std::chars_format::scientific)
@@ -404,7 +463,6 @@ char* WritePythonFloat(char* out, double value)
         }
         return end;
     }
-    const ShortestDecimal d = *found;
     const int n = DigitCount(d.digits);
     const int exponent10 = d.exponent + n - 1;
     if (exponent10 < -4 || exponent10 >= 16)
@@ -414,7 +472,7 @@ char* WritePythonFloat(char* out, double value)
         std::memcpy(out, ".0", 2);
         return out + 2;
     }
-    return WriteFraction(out, d, n);
+    return WriteFraction(out, magnitude, d, n);
 }
 
 char* WriteFixedTwo(char* out, double value)
