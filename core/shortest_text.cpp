@@ -234,15 +234,38 @@ constexpr char kPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes the eight digits of value < 10^8, in four independent pairs.
+// Writes the eight digits of value < 10^8 with one store, the digits
+// worked out side by side in the lanes of a 64-bit word (the first digit in
+// the lowest byte, which is the first in memory on a little-endian machine):
+// - two 32-bit lanes hold value / 10^4 and value % 10^4, each below 10^4;
+// - floor(v * 10486 / 2^20) = floor(v / 100) for v < 10^4, since
+//   10486 / 2^20 - 1/100 < 2.2e-7 and v * 2.2e-7 < 0.0022 is less than the
+//   1/100 that separates v / 100 from the next integer; the products stay
+//   below 2^27, inside their lane; this splits each lane into two 16-bit
+//   lanes below 100;
+// - floor(v * 103 / 2^10) = floor(v / 10) for v < 100, since
+//   103 / 2^10 - 1/10 < 5.9e-4 and v * 5.9e-4 < 0.059 < 1/10; products
+//   below 2^14; this splits each into two bytes, tens and units.
+// What a lane's product pushes into its neighbour lies above the mask.
+// Checked on all 10^8 values by the tests, through detail::WriteEightDigits.
 [[gnu::always_inline]] inline void WriteEight(char* out, std::uint32_t value)
 {
-    const std::uint32_t high = value / 10000;
-    const std::uint32_t low = value % 10000;
-    std::memcpy(out, kPairs + 2 * (high / 100), 2);
-    std::memcpy(out + 2, kPairs + 2 * (high % 100), 2);
-    std::memcpy(out + 4, kPairs + 2 * (low / 100), 2);
-    std::memcpy(out + 6, kPairs + 2 * (low % 100), 2);
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t fours = (value / 10000) | (static_cast<std::uint64_t>(value % 10000) << 32);
+        const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007f0000007fu;
+        const std::uint64_t twos = hundreds | ((fours - hundreds * 100) << 16);
+        const std::uint64_t tens = ((twos * 103) >> 10) & 0x000f000f000f000fu;
+        const std::uint64_t digits = tens | ((twos - tens * 10) << 8);
+        const std::uint64_t text = digits + 0x3030303030303030u;
+        std::memcpy(out, &text, 8);
+    } else {
+        const std::uint32_t high = value / 10000;
+        const std::uint32_t low = value % 10000;
+        std::memcpy(out, kPairs + 2 * (high / 100), 2);
+        std::memcpy(out + 2, kPairs + 2 * (high % 100), 2);
+        std::memcpy(out + 4, kPairs + 2 * (low / 100), 2);
+        std::memcpy(out + 6, kPairs + 2 * (low % 100), 2);
+    }
 }
 
 // Writes the n decimal digits of value (leading zeros if it has fewer).
@@ -396,6 +419,8 @@ char* WriteFraction(char* out, double magnitude, const ShortestDecimal& d, int n
 }
 
 }  // namespace
+
+void detail::WriteEightDigits(char* out, std::uint32_t value) { WriteEight(out, value); }
 
 std::optional<ShortestDecimal> FindShortestDecimal(double value)
 {

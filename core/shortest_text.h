@@ -45,4 +45,10 @@ struct ShortestDecimal {
 };
 std::optional<ShortestDecimal> FindShortestDecimal(double value);
 
+namespace detail {
+// The eight decimal digits of value < 10^8, leading zeros included, into
+// out[0 .. 8): the block the writers above are built from.
+void WriteEightDigits(char* out, std::uint32_t value);
+}  // namespace detail
+
 }  // namespace tavrix

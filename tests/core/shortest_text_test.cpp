@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -104,6 +105,24 @@ void ExpectShortestAsLibrary(const std::vector<double>& values)
         }
     }
     EXPECT_EQ(0, reported) << "values that differ, of " << values.size();
+}
+
+TEST(Shortest, eight_digit_blocks_are_right_for_every_value_below_ten_to_the_eight)
+{
+    // The digits are counted up alongside, in a text of their own, so the
+    // check needs no conversion that could share a fault.
+    char want[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+    char got[8];
+    std::uint32_t wrong = 0;
+    std::uint32_t firstWrong = 0;
+    for (std::uint32_t v = 0; v < 100000000; ++v) {
+        tavrix::detail::WriteEightDigits(got, v);
+        if (std::memcmp(want, got, 8) != 0 && wrong++ == 0)
+            firstWrong = v;
+        for (int i = 7; i >= 0 && ++want[i] > '9'; --i)
+            want[i] = '0';
+    }
+    EXPECT_EQ(0u, wrong) << "first at " << firstWrong;
 }
 
 TEST(Shortest, special_values_are_written_as_the_library_writes_them)
