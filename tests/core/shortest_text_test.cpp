@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -254,6 +255,21 @@ TEST(Shortest, the_switch_between_fixed_and_scientific)
     EXPECT_EQ("1e-05", OursPython(1e-5));
     EXPECT_EQ("1e+16", OursPython(1e16));
     EXPECT_EQ("9999999999999998.0", OursPython(9999999999999998.0));
+}
+
+TEST(Shortest, exact_powers_of_ten_are_decided_without_the_library)
+{
+    // 10^e up to 10^22 is a double whose scaled bounds are integers: the
+    // product alone leaves them undecided, the integer check settles them.
+    for (int e = 0; e <= 22; ++e) {
+        const double v = Parse("1e" + std::to_string(e));
+        const std::optional<tavrix::ShortestDecimal> d = tavrix::FindShortestDecimal(v);
+        ASSERT_TRUE(d.has_value()) << "1e" << e;
+        EXPECT_EQ(1u, d->digits) << "1e" << e;
+        EXPECT_EQ(e, d->exponent) << "1e" << e;
+    }
+    EXPECT_FALSE(tavrix::FindShortestDecimal(0.0).has_value());
+    EXPECT_FALSE(tavrix::FindShortestDecimal(-1.0).has_value());
 }
 
 TEST(Shortest, random_bit_patterns)
