@@ -2,6 +2,8 @@
 // user's locale.
 #include "core/number_text.h"
 
+#include "core/shortest_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -144,14 +146,26 @@ std::string WriteNumber(double value)
 
 std::string WritePercent(double value)
 {
-    if (!std::isfinite(value))
-        return WriteNumber(value) + "%";
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    std::string text(buffer, result.ptr);
-    text += '%';
+    std::string text;
+    AppendPercent(text, value);
     return text;
+}
+
+void AppendPercent(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += WriteNumber(value);
+        out += '%';
+        return;
+    }
+    char buffer[400];
+    char* end = WriteFixedTwo(buffer, value);
+    if (end == nullptr) {
+        // 2^52 and more: a long text the general conversion writes.
+        end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2).ptr;
+    }
+    *end++ = '%';
+    out.append(buffer, end);
 }
 
 }  // namespace tavrix

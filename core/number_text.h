@@ -24,4 +24,7 @@ std::string WriteNumber(double value);
 // percent sign, "39.98%".
 std::string WritePercent(double value);
 
+// Appends the text of WritePercent to out.
+void AppendPercent(std::string& out, double value);
+
 }  // namespace tavrix

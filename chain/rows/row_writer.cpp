@@ -2,12 +2,11 @@
 
 #include "chain/rows/row_writer.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "chain/reader/csv_reader.h"
-#include "chain/rows/float_text.h"
 #include "core/number_text.h"
+#include "core/shortest_text.h"
 
 namespace tavrix::chain {
 
@@ -43,23 +42,36 @@ void AppendHeader(std::string& out, const Header& header, const ChainLayout& lay
 void AppendSolved(std::string& out, const ChainLayout& layout, double volatility, RangeStatus status,
                   const OptionGreeks* greeks)
 {
+    // The fields go into a buffer on the stack first and into out in one
+    // append each: a row's numbers are short, and out's own checks and
+    // copies for each piece cost as much as writing the digits.
     const char delimiter = layout.delimiter;
-    char text[64];
-    out += delimiter;
-    out.append(text, std::to_chars(text, text + sizeof text, volatility).ptr);
-    out += delimiter;
+    char text[1 + kShortestTextSize + 1 + kFixedTwoSize + 1];
+    char* end = text;
+    *end++ = delimiter;
+    end = WriteShortest(end, volatility);
+    *end++ = delimiter;
     // Always plain: digits, a point and a percent sign need no quotes.
-    out += WritePercent(volatility);
+    if (char* percentEnd = WriteFixedTwo(end, volatility)) {
+        *percentEnd++ = '%';
+        out.append(text, percentEnd);
+    } else {
+        out.append(text, end);
+        AppendPercent(out, volatility);
+    }
     out += delimiter;
     out += StatusText(status);
     if (!layout.greeks)
         return;
+    char greekText[kGreeks.size() * (1 + kShortestTextSize)];
+    end = greekText;
     for (double OptionGreeks::*greek : kGreeks) {
-        out += delimiter;
+        *end++ = delimiter;
         // Digits, a point, a sign and an exponent need no quotes either.
         if (greeks != nullptr && status == RangeStatus::ok && !std::isnan(greeks->*greek))
-            AppendFloat(out, greeks->*greek);
+            end = WritePythonFloat(end, greeks->*greek);
     }
+    out.append(greekText, end);
 }
 
 void AppendFailed(std::string& out, const ChainLayout& layout, std::string_view reason)
