@@ -29,7 +29,7 @@
 //   N~'(x) = x Z~ B(k) - Z~ B'(k) k' = Z~(x) Q(k),  Q(k) = (1 - k) B(k) / (p k) + p k^2 B'(k),
 // since k' = -p k^2 and x = (1 - k) / (p k); Q is a polynomial in k (B(k)/k is
 // one), and N~'(-x) = N~'(x). On k in (0, 1] (x in [0, inf)):
-//   kQLow = 0.9999 <= Q <= kQHigh = 1.3788            (Q(1) = 1.00000, Q(0+) = b1/p)
+//   kQLow = 0.9998 <= Q <= kQHigh = 1.379             (Q(1) = 1.00000, Q(0+) = b1/p)
 //   G(k) = Q(k) + k (1 - k) Q'(k) >= kSlopeRatio * kQHigh^2,  kSlopeRatio = 0.49
 // (checked on a grid of k with a Lipschitz bound of the polynomials, in
 // exact arithmetic, by the tests; the minimum of G is 0.955). G is what
@@ -103,8 +103,8 @@
 namespace tavrix::detail {
 
 // The bounds of the derivation above, named so that the tests check each.
-inline constexpr double kQLow = 0.9999;
-inline constexpr double kQHigh = 1.3788;
+inline constexpr double kQLow = 0.9998;
+inline constexpr double kQHigh = 1.379;
 inline constexpr double kSlopeRatio = 0.49;
 inline constexpr double kNormalJump = 1.1e-9;
 inline constexpr double kNormalError = 64 * 0x1p-53;
