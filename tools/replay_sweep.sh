@@ -15,11 +15,15 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIX_GUI=OFF 
 cmake --build "$build" -j"$jobs" --target replay_sweep >/dev/null
 each=$(((total + jobs - 1) / jobs))
 out="$(mktemp -d)"
+pids=()
 for ((seed = 1; seed <= jobs; ++seed)); do
     "$build/tests/pricing_equivalence/replay_sweep" "$((1000 + seed))" "$each" >"$out/$seed.txt" &
+    pids+=($!)
 done
 status=0
-wait || status=$?
+for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+done
 cat "$out"/*.txt
 awk '/^seed/ { cases += $4; differ += $6; pricings += $8; fallbacks += $10 }
      END { printf "total: %d cases, %d differ, %.3f real pricings per result, %.3f%% fell back\n",
