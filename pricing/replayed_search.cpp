@@ -77,14 +77,14 @@ inline double MonotoneFrom(const VolatilityFreeTerms& o, double marketPrice)
     if (!inDomain)
         return -1;
     const double rt = std::fabs(o.r) * o.t;
-    const double logRatio = tavrix::Log(K / S);
-    const double lambda = logRatio + o.logMoneyness + o.r * o.t;
-    const double bound =
-        std::fabs(lambda) + 2 * kU + 3.03 * kU * (std::fabs(logRatio) + std::fabs(o.logMoneyness) + rt) + 27 * kU * o.t;
-    if (!(bound <= kRhoBound))
+    // rho without its v^2 term, as computed, and how far that can be from
+    // the real one (replayed_search.h, part 2).
+    const double rho = K / S * ExpInline(o.logMoneyness + o.r * o.t);
+    const double relative = 3.51 * kU + 1.01 * kU * (2 * rt + std::fabs(o.logMoneyness)) + 27 * kU * o.t;
+    const double delta = std::fabs(rho - 1) + 1.01 * relative * (1 + std::fabs(rho - 1));
+    if (!(delta <= kRhoBound))
         return -1;
-    const double delta = 1.0000001 * kRhoBound;
-    return std::sqrt(2.5 * delta * (std::fabs(o.logMoneyness) + rt)) * 1.001;
+    return std::sqrt(2.5 * kRhoBound * (std::fabs(o.logMoneyness) + rt)) * 1.001;
 }
 
 template <bool put, bool counting>
@@ -105,12 +105,21 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
     if (sMono < 0)
         return fallBack();
 
-    // The root: Newton's method on the pricing from the price's inflection
-    // point sqrt(2 |m| / t), m = L + r t (from there it approaches the root
-    // from one side for the exact normal), kept inside the bracket of what
-    // the prices so far have shown, halving it where a step would leave it.
+    // The root: Newton's method on the pricing, kept inside the bracket of
+    // what the prices so far have shown, halving it where a step would
+    // leave it. It starts from the quadratic approximation of the call
+    // price near the money (Corrado and Miller, 1996: C ~ (S - K)/2 +
+    // s (S + K) / sqrt(8 pi) + ..., solved for s, the put by parity), or
+    // from the price's inflection point sqrt(2 |m| / t), m = L + r t, where
+    // that has no real solution.
     const double m = option.logMoneyness + option.r * option.t;
+    const double S = option.discountedSpot, K = option.discountedStrike;
+    const double call = put ? marketPrice + (S - K) : marketPrice;
+    const double half = call - 0.5 * (S - K);
+    const double discriminant = half * half - (S - K) * (S - K) / 3.141592653589793;
     double sigma = 100 * std::sqrt(2 * std::fabs(m) / option.t);
+    if (discriminant >= 0 && half > 0)
+        sigma = 100 * 2.5066282746310002 / (S + K) * (half + std::sqrt(discriminant)) / option.sqrtT;
     if (!(sigma >= 0.5))
         sigma = 0.5;
     if (!(sigma <= 400))
@@ -146,7 +155,8 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
         // nearly linear there. floor is the price at no volatility on the
         // discounted terms.
         double next = sigma - gap / slope;
-        if (gap > 0 && model > floor && marketPrice > floor) {
+        const bool near = std::fabs(sigma - next) < 0.05 * sigma;
+        if (!near && gap > 0 && model > floor && marketPrice > floor) {
             const double timeValue = model - floor;
             const double y = 1 / (sigma * sigma) +
                              std::log(timeValue / (marketPrice - floor)) * 2 * timeValue / (slope * sigma * sigma * sigma);
@@ -156,7 +166,7 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
         // cap (the spot for a call, the strike for a put), cap - P behaves
         // like e^(-sigma^2 t / 8): the step is Newton's on ln(cap - P) as a
         // function of sigma^2.
-        if (gap < 0 && model < cap && marketPrice < cap) {
+        if (!near && gap < 0 && model < cap && marketPrice < cap) {
             const double room = cap - model;
             const double z = sigma * sigma + std::log(room / (cap - marketPrice)) * room * 2 * sigma / slope;
             next = std::sqrt(z);
@@ -165,7 +175,7 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
             next = (lo + hi) * 0.5;
         step = next - sigma;
         sigma = next;
-        if (std::fabs(step) <= 1e-7 * sigma) {
+        if (std::fabs(step) <= 3e-5 * sigma) {
             converged = true;
             break;
         }
@@ -209,30 +219,56 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
     if (!certified)
         return fallBack();
 
-    // The bisection's own steps, as FullBisection takes them.
+    // The bisection's own steps, as FullBisection takes them. Its first
+    // step, at the first guess, leaves [0, 100] or [100, 500]; every later
+    // midpoint is then a multiple of cell = width / 2^n past its low end, n
+    // the steps left (17 or 19), and the result is the middle of the cell
+    // the path ends in. If a and b lie inside one cell, no midpoint the
+    // path visits lies between them: every step is certain and the result
+    // is that cell's middle, provided the lowest midpoint the path can take
+    // upward is not below lowestSkipped. That is at least b / 2 from
+    // [0, 100] (the path only comes down until its first midpoint at or
+    // below a, half of one at or above b) and above 100 from [100, 500].
+    // All of these are short dyadic fractions: every sum and product here
+    // is exact.
+    {
+        const bool firstDown = kSearchFirstGuess >= b;
+        const bool firstUp = kSearchFirstGuess <= a && kSearchFirstGuess >= lowestSkipped;
+        if (firstDown || firstUp) {
+            const double low = firstDown ? kSearchLowest : kSearchFirstGuess;
+            const double cell = firstDown ? (kSearchFirstGuess - kSearchLowest) / detail::TwoToThe(kSearchStepsDown - 1)
+                                          : (kSearchHighest - kSearchFirstGuess) / detail::TwoToThe(kSearchStepsUp - 1);
+            const double lowestUp = firstDown ? a * 0.5 : kSearchFirstGuess;
+            const double k = std::floor((a - low) / cell);
+            const double from = low + k * cell;
+            if (k >= 0 && from <= a && b < from + cell && lowestSkipped <= lowestUp) {
+                if constexpr (counting) {
+                    count.pricings += pricings;
+                    ++count.results;
+                }
+                return from + 0.5 * cell;
+            }
+        }
+    }
     lo = kSearchLowest;
     hi = kSearchHighest;
     sigma = kSearchFirstGuess;
+    // Each step's direction is picked by selects, not branches: outside the
+    // band it is as unpredictable as the bisection's own, and a branch
+    // would be guessed wrong every other step. Only a step inside the band,
+    // rare, branches to price.
     for (;;) {
-        bool down;
-        if (sigma >= b) {
-            down = true;
-        } else if (sigma <= a && sigma >= lowestSkipped) {
-            down = false;
-        } else {
+        bool down = sigma >= b;
+        const bool certain = down || (sigma <= a && sigma >= lowestSkipped);
+        if (!certain) [[unlikely]] {
             ++pricings;
             down = marketPrice < PriceAt<put>(option, sigma);
         }
-        double width;
-        if (down) {
-            hi = sigma;
-            width = std::fabs(sigma - lo);
-            sigma = (sigma + lo) * 0.5;
-        } else {
-            lo = sigma;
-            width = std::fabs(sigma - hi);
-            sigma = (sigma + hi) * 0.5;
-        }
+        const double bound = down ? lo : hi;
+        const double width = std::fabs(sigma - bound);
+        lo = down ? lo : sigma;
+        hi = down ? sigma : hi;
+        sigma = (sigma + bound) * 0.5;
         if (width < kSearchStopWidth) {
             if constexpr (counting) {
                 count.pricings += pricings;

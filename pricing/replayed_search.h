@@ -55,10 +55,11 @@
 // downward (it decreases in v when m > 0 and is negative when m <= 0). So C,
 // and the put, which differs from it by a constant, is nondecreasing in v on
 // any interval where (M) holds at every point; (M) holds for all s >= s_mono
-// = sqrt(2.5 delta |m|). delta is bounded from the doubles: fl(Log(K / S) +
-// L + r t) is within 2u + 3.03u (|Log(K/S)| + |L| + |r| t) of ln(K/S) + L + r t,
-// and |v^2 (t - T^2)/2| <= 27 u t for v <= 5; the replay asks for
-// |ln rho| <= kRhoBound and uses delta <= 1.0000001 kRhoBound.
+// = sqrt(2.5 delta |m|). delta is bounded from the doubles: rho without its
+// v^2 term, computed as fl(fl(K / S) Exp(fl(L + fl(r t)))) (Exp correctly
+// rounded), is within 3.51 u + 1.01 u (2 |r| t + |L|) of itself relatively,
+// and |v^2 (t - T^2)/2| <= 27 u t for v <= 5; the replay asks that |rho - 1|
+// so bounded be at most kRhoBound, and uses delta = kRhoBound.
 //
 // 3. The floating-point pricing against C. Per step, with |theta| <= u:
 // v = fl(sigma/100), s, 0.5 v v, r + h, (r + h) t, L + that, the division and
