@@ -101,39 +101,13 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
         return result;
     };
 
-    const double sMono = MonotoneFrom(option, marketPrice);
-    if (sMono < 0)
+    const ReplayStart start = ReplayStartOf(option, marketPrice, put);
+    if (!start.ok)
         return fallBack();
-
-    // The root: Newton's method on the pricing, kept inside the bracket of
-    // what the prices so far have shown, halving it where a step would
-    // leave it. It starts from the quadratic approximation of the call
-    // price near the money (Corrado and Miller, 1996: C ~ (S - K)/2 +
-    // s (S + K) / sqrt(8 pi) + ..., solved for s, the put by parity), or
-    // from the price's inflection point sqrt(2 |m| / t), m = L + r t, where
-    // that has no real solution.
-    const double m = option.logMoneyness + option.r * option.t;
-    const double S = option.discountedSpot, K = option.discountedStrike;
-    const double call = put ? marketPrice + (S - K) : marketPrice;
-    const double half = call - 0.5 * (S - K);
-    const double discriminant = half * half - (S - K) * (S - K) / 3.141592653589793;
-    double sigma = 100 * std::sqrt(2 * std::fabs(m) / option.t);
-    if (discriminant >= 0 && half > 0)
-        sigma = 100 * 2.5066282746310002 / (S + K) * (half + std::sqrt(discriminant)) / option.sqrtT;
-    if (!(sigma >= 0.5))
-        sigma = 0.5;
-    if (!(sigma <= 400))
-        sigma = 400;
+    const double floor = start.floor, cap = start.cap;
+    double sigma = start.sigma;
     double lo = kSearchLowest, hi = kSearchHighest;
     double slope = 0, step = 0;
-    const double parity = option.discountedSpot - option.discountedStrike;
-    const double floor = put ? (parity < 0 ? -parity : 0.0) : (parity > 0 ? parity : 0.0);
-    const double cap = put ? option.discountedStrike : option.discountedSpot;
-    // A market price at or below the price at no volatility, or at or above
-    // the cap, has no root the certificate could stand on: the search ends
-    // on a flat price or at an end of the bracket.
-    if (!(marketPrice > floor && marketPrice < cap))
-        return fallBack();
     bool converged = false;
     for (int i = 0; i < 40; ++i) {
         const double model = PriceAndSlopeAt<put>(option, sigma, slope);
@@ -152,21 +126,19 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
         // or little time value left), plain Newton creeps down; there the
         // time value P - floor behaves like e^(-m^2 / (2 t sigma^2)), so the
         // step is Newton's on ln(P - floor) as a function of 1/sigma^2,
-        // nearly linear there. floor is the price at no volatility on the
-        // discounted terms.
+        // nearly linear there.
         double next = sigma - gap / slope;
         const bool near = std::fabs(sigma - next) < 0.05 * sigma;
-        if (!near && gap > 0 && model > floor && marketPrice > floor) {
+        if (!near && gap > 0 && model > floor) {
             const double timeValue = model - floor;
             const double y = 1 / (sigma * sigma) +
                              std::log(timeValue / (marketPrice - floor)) * 2 * timeValue / (slope * sigma * sigma * sigma);
             next = 1 / std::sqrt(y);
         }
         // From below, where the price is concave and flattens towards its
-        // cap (the spot for a call, the strike for a put), cap - P behaves
-        // like e^(-sigma^2 t / 8): the step is Newton's on ln(cap - P) as a
-        // function of sigma^2.
-        if (!near && gap < 0 && model < cap && marketPrice < cap) {
+        // cap, cap - P behaves like e^(-sigma^2 t / 8): the step is Newton's
+        // on ln(cap - P) as a function of sigma^2.
+        if (!near && gap < 0 && model < cap) {
             const double room = cap - model;
             const double z = sigma * sigma + std::log(room / (cap - marketPrice)) * room * 2 * sigma / slope;
             next = std::sqrt(z);
@@ -175,7 +147,7 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
             next = (lo + hi) * 0.5;
         step = next - sigma;
         sigma = next;
-        if (std::fabs(step) <= 3e-5 * sigma) {
+        if (std::fabs(step) <= kRootStep * sigma) {
             converged = true;
             break;
         }
@@ -184,41 +156,33 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
         return fallBack();
     const double root = sigma;
 
-    // The certificate: a band [a, b] around the root, priced at its ends,
-    // whose margins the error bound fits in (replayed_search.h, part 4).
-    const PricingErrorBound e = PricingErrorBoundOf(option);
-    const double T = option.sqrtT;
-    const double sTop = kSearchHighest / 100 * T * 1.001;
-    // Newton's error after a step of h is of the order of h^2 / sigma where
-    // the price is not too curved; the band is widened if that is not enough.
-    double width = 16 * step * step / root + 8 * e.At(root / 100 * T) / slope + 1e-12 * root;
-    double a = 0, b = 0, lowestSkipped = 0;
+    // The certificate, widened where the first band is too narrow.
+    double width = BandWidth(option, root, step, slope);
+    ReplayBand band;
     bool certified = false;
     for (int attempt = 0; attempt < 3 && !certified; ++attempt, width *= 64) {
-        a = root - width;
-        b = root + width;
+        const double a = root - width, b = root + width;
         if (!(a > kSearchLowestResult && b < kSearchHighest))
             break;
         const double priceA = PriceAt<put>(option, a);
         const double priceB = PriceAt<put>(option, b);
         pricings += 2;
-        const double sA = a / 100 * T, sB = b / 100 * T;
-        // Below a: marketPrice - P(a) - E(a) must hold E(m) = Ea/s + Eb s + Ec
-        // for every skipped s in [sLow, sA].
-        const double roomBelow = 0.999 * (marketPrice - priceA) - e.At(sA) - e.ec - e.eb * sA;
-        // Above b: P(b) - E(b) - marketPrice must hold E(m) for s in [sB, sTop].
-        const double roomAbove = 0.999 * (priceB - marketPrice) - e.At(sB) - e.ec - e.ea / sB - e.eb * sTop;
-        if (!(roomBelow > 0 && roomAbove > 0 && sB >= sMono))
-            continue;
-        double sLow = 1.001 * e.ea / roomBelow;
-        if (sLow < sMono)
-            sLow = sMono;
-        lowestSkipped = 1.001 * sLow * 100 / T;
-        certified = true;
+        certified = Certify(option, marketPrice, start.sMono, a, b, priceA, priceB, band);
     }
     if (!certified)
         return fallBack();
+    const double result = FinishReplay(option, marketPrice, put, band, pricings);
+    if constexpr (counting) {
+        count.pricings += pricings;
+        ++count.results;
+    }
+    return result;
+}
 
+template <bool put>
+double FinishWith(const VolatilityFreeTerms& option, double marketPrice, const ReplayBand& band, int& pricings)
+{
+    const double a = band.a, b = band.b, lowestSkipped = band.lowestSkipped;
     // The bisection's own steps, as FullBisection takes them. Its first
     // step, at the first guess, leaves [0, 100] or [100, 500]; every later
     // midpoint is then a multiple of cell = width / 2^n past its low end, n
@@ -242,17 +206,11 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
             const double k = std::floor((a - low) / cell);
             const double from = low + k * cell;
             if (k >= 0 && from <= a && b < from + cell && lowestSkipped <= lowestUp) {
-                if constexpr (counting) {
-                    count.pricings += pricings;
-                    ++count.results;
-                }
                 return from + 0.5 * cell;
             }
         }
     }
-    lo = kSearchLowest;
-    hi = kSearchHighest;
-    sigma = kSearchFirstGuess;
+    double lo = kSearchLowest, hi = kSearchHighest, sigma = kSearchFirstGuess;
     // Each step's direction is picked by selects, not branches: outside the
     // band it is as unpredictable as the bisection's own, and a branch
     // would be guessed wrong every other step. Only a step inside the band,
@@ -269,16 +227,84 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
         lo = down ? lo : sigma;
         hi = down ? sigma : hi;
         sigma = (sigma + bound) * 0.5;
-        if (width < kSearchStopWidth) {
-            if constexpr (counting) {
-                count.pricings += pricings;
-                ++count.results;
-            }
+        if (width < kSearchStopWidth)
             return sigma;
-        }
     }
 }
 
+}  // namespace
+
+ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice, bool put)
+{
+    ReplayStart start{};
+    start.sMono = MonotoneFrom(option, marketPrice);
+    const double S = option.discountedSpot, K = option.discountedStrike;
+    const double parity = S - K;
+    start.floor = put ? (parity < 0 ? -parity : 0.0) : (parity > 0 ? parity : 0.0);
+    start.cap = put ? K : S;
+    // A market price at or below the price at no volatility, or at or above
+    // the cap, has no root the certificate could stand on: the search ends
+    // on a flat price or at an end of the bracket.
+    start.ok = start.sMono >= 0 && marketPrice > start.floor && marketPrice < start.cap;
+    // Newton's method starts from the quadratic approximation of the call
+    // price near the money (Corrado and Miller, 1996: C ~ (S - K)/2 +
+    // s (S + K) / sqrt(8 pi) + ..., solved for s = sigma sqrt(t), the put by
+    // parity), or from the price's inflection point sqrt(2 |m| / t),
+    // m = L + r t, where that has no real solution.
+    const double m = option.logMoneyness + option.r * option.t;
+    const double call = put ? marketPrice + (S - K) : marketPrice;
+    const double half = call - 0.5 * (S - K);
+    const double discriminant = half * half - (S - K) * (S - K) / 3.141592653589793;
+    double sigma = 100 * std::sqrt(2 * std::fabs(m) / option.t);
+    if (discriminant >= 0 && half > 0)
+        sigma = 100 * 2.5066282746310002 / (S + K) * (half + std::sqrt(discriminant)) / option.sqrtT;
+    if (!(sigma >= 0.5))
+        sigma = 0.5;
+    if (!(sigma <= 400))
+        sigma = 400;
+    start.sigma = sigma;
+    return start;
+}
+
+double BandWidth(const VolatilityFreeTerms& option, double root, double step, double slope)
+{
+    // Newton's error after a step of h is of the order of h^2 / sigma where
+    // the price is not too curved, and the band must hold a few times the
+    // error bound's worth of price; a band too narrow is widened.
+    const PricingErrorBound e = PricingErrorBoundOf(option);
+    return 16 * step * step / root + 8 * e.At(root / 100 * option.sqrtT) / slope + 1e-12 * root;
+}
+
+bool Certify(const VolatilityFreeTerms& option, double marketPrice, double sMono, double a, double b, double priceA,
+             double priceB, ReplayBand& band)
+{
+    // replayed_search.h, part 4.
+    const PricingErrorBound e = PricingErrorBoundOf(option);
+    const double T = option.sqrtT;
+    const double sTop = kSearchHighest / 100 * T * 1.001;
+    const double sA = a / 100 * T, sB = b / 100 * T;
+    // Below a: marketPrice - P(a) - E(a) must hold E(m) = Ea/s + Eb s + Ec
+    // for every skipped s in [sLow, sA].
+    const double roomBelow = 0.999 * (marketPrice - priceA) - e.At(sA) - e.ec - e.eb * sA;
+    // Above b: P(b) - E(b) - marketPrice must hold E(m) for s in [sB, sTop].
+    const double roomAbove = 0.999 * (priceB - marketPrice) - e.At(sB) - e.ec - e.ea / sB - e.eb * sTop;
+    if (!(roomBelow > 0 && roomAbove > 0 && sB >= sMono && a > kSearchLowestResult && b < kSearchHighest))
+        return false;
+    double sLow = 1.001 * e.ea / roomBelow;
+    if (sLow < sMono)
+        sLow = sMono;
+    band = {a, b, 1.001 * sLow * 100 / T};
+    return true;
+}
+
+double FinishReplay(const VolatilityFreeTerms& option, double marketPrice, bool put, const ReplayBand& band,
+                    int& pricings)
+{
+    return put ? FinishWith<true>(option, marketPrice, band, pricings)
+               : FinishWith<false>(option, marketPrice, band, pricings);
+}
+
+namespace {
 }  // namespace
 
 PricingErrorBound PricingErrorBoundOf(const VolatilityFreeTerms& o)

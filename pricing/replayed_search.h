@@ -130,6 +130,29 @@ struct ReplayCount {
     long long fallbacks = 0;
 };
 
+// The replay's parts, for the batch search, which finds its roots and
+// prices its bands lane by lane. ReplayStartOf: whether the proof's domain
+// holds (ok), with s_mono, the price's floor and cap, and Newton's first
+// volatility. Newton's method stops once a step is below kRootStep of the
+// volatility; BandWidth is then the half-width of the first band to try.
+// Certify checks a band [a, b] priced at its ends, and fills in band;
+// FinishReplay takes the bisection's steps through it, pricing only those
+// it must (counted in pricings).
+inline constexpr double kRootStep = 3e-5;
+struct ReplayStart {
+    double sMono, floor, cap, sigma;
+    bool ok;
+};
+struct ReplayBand {
+    double a, b, lowestSkipped;
+};
+ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice, bool put);
+double BandWidth(const VolatilityFreeTerms& option, double root, double step, double slope);
+bool Certify(const VolatilityFreeTerms& option, double marketPrice, double sMono, double a, double b, double priceA,
+             double priceB, ReplayBand& band);
+double FinishReplay(const VolatilityFreeTerms& option, double marketPrice, bool put, const ReplayBand& band,
+                    int& pricings);
+
 // The search replayed; the same double as FullBisection for every input.
 double ReplayedSearch(const VolatilityFreeTerms& option, double marketPrice, bool put);
 // The same, adding what it did to count (for the tools and the benchmarks).

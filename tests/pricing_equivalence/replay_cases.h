@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <random>
 
+#include "pricing/implied_volatility.h"
 #include "pricing/pricing.h"
 #include "pricing/search_bracket.h"
 
@@ -21,6 +22,7 @@ struct ReplayCase {
     VolatilityFreeTerms terms;
     double marketPrice;
     bool put;
+    ImpliedVolatilityRequest request;  // the same option as the terms came from
 };
 
 class ReplayCaseGenerator {
@@ -56,6 +58,7 @@ public:
         const double rate = Uniform(-5, 25);
         const double dividend = Below(3) == 0 ? Uniform(0, 15) : 0.0;
         c.terms = VolatilityFreeTermsOf(strike, spot, days, rate, dividend);
+        c.request = {strike, spot, days, 0.0, rate, c.put, dividend};
 
         double sigma;
         switch (Below(8)) {
@@ -82,6 +85,7 @@ public:
         default: break;
         }
         c.marketPrice = price;
+        c.request.marketPrice = price;
         return c;
     }
 

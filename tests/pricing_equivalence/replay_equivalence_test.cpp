@@ -3,7 +3,7 @@
 // side of, the model price at a midpoint the bisection visits (ties among
 // them), at volatilities a hair either side of a midpoint, flat prices (deep
 // out of or in the money, nothing, noise), the bracket's ends and beyond, and
-// non-finite inputs. Plus the random cases of replay_cases.h, and a check
+// non-finite inputs; the batch search on the first two sets too. Plus the random cases of replay_cases.h, and a check
 // that the replay does replay on ordinary options rather than fall back.
 
 #include <bit>
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pricing/batch_implied_volatility.h"
 #include "pricing/pricing.h"
 #include "pricing/replayed_search.h"
 #include "tests/pricing_equivalence/replay_cases.h"
@@ -58,6 +59,31 @@ std::string Show(const VolatilityFreeTerms& t, double price, bool put, double wa
     return os.str();
 }
 
+// The batch search, which replays with roots and bands of its own, on the
+// same inputs as the scalar comparisons of a test: gathered, then held to
+// the full bisection at the end.
+struct BatchCheck {
+    std::vector<tavrix::ImpliedVolatilityRequest> requests;
+    std::vector<double> wanted;
+    void Add(const tavrix::ImpliedVolatilityRequest& q, double price)
+    {
+        requests.push_back(q);
+        requests.back().marketPrice = price;
+        wanted.push_back(FullBisection(tavrix::VolatilityFreeTermsOf(q.strike, q.spot, q.days, q.ratePercent,
+                                                                     q.dividendPercent),
+                                       price, q.put));
+    }
+    int Mismatches() const
+    {
+        std::vector<double> got(requests.size());
+        tavrix::ImpliedVolatilities(requests, got);
+        int n = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            n += std::bit_cast<std::uint64_t>(got[i]) != std::bit_cast<std::uint64_t>(wanted[i]);
+        return n;
+    }
+};
+
 // Compares the two searches on one input; returns whether they agree.
 bool Agrees(const VolatilityFreeTerms& t, double price, bool put, std::string& first)
 {
@@ -75,6 +101,7 @@ TEST(ReplayedSearch, equals_the_full_bisection_at_and_one_or_two_ulps_around_eve
     tavrix::test::ReplayCaseGenerator cases(101);
     int mismatches = 0, ties = 0, compared = 0;
     std::string first;
+    BatchCheck batch;
     for (int i = 0; i < kOptions; ++i) {
         const tavrix::test::ReplayCase c = cases.Next();
         for (int depth = 0; depth < tavrix::kSearchStepsUp; ++depth) {
@@ -84,6 +111,7 @@ TEST(ReplayedSearch, equals_the_full_bisection_at_and_one_or_two_ulps_around_eve
                 const double price = Ulps(at, ulps);
                 ++compared;
                 mismatches += !Agrees(c.terms, price, c.put, first);
+                batch.Add(c.request, price);
             }
             // A hair either side of the midpoint, in the volatility.
             for (double nudge : {-1e-9, -1e-12, 1e-12, 1e-9})
@@ -92,6 +120,7 @@ TEST(ReplayedSearch, equals_the_full_bisection_at_and_one_or_two_ulps_around_eve
         }
     }
     EXPECT_EQ(mismatches, 0) << "of " << compared << "; first: " << first;
+    EXPECT_EQ(batch.Mismatches(), 0) << "in the batch search, of " << batch.requests.size();
     // The sweep does reach inputs where a single ulp changes the result.
     EXPECT_GT(ties, 0);
 }
@@ -101,6 +130,7 @@ TEST(ReplayedSearch, equals_the_full_bisection_on_flat_prices_the_bracket_ends_a
     tavrix::test::ReplayCaseGenerator cases(202);
     int mismatches = 0, compared = 0;
     std::string first;
+    BatchCheck batch;
     for (int i = 0; i < kOptions; ++i) {
         const tavrix::test::ReplayCase c = cases.Next();
         const VolatilityFreeTerms& t = c.terms;
@@ -129,9 +159,11 @@ TEST(ReplayedSearch, equals_the_full_bisection_on_flat_prices_the_bracket_ends_a
         for (double price : prices) {
             ++compared;
             mismatches += !Agrees(t, price, c.put, first);
+            batch.Add(c.request, price);
         }
     }
     EXPECT_EQ(mismatches, 0) << "of " << compared << "; first: " << first;
+    EXPECT_EQ(batch.Mismatches(), 0) << "in the batch search, of " << batch.requests.size();
 }
 
 TEST(ReplayedSearch, equals_the_full_bisection_on_non_finite_and_huge_inputs)
