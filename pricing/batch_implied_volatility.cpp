@@ -183,7 +183,7 @@ struct Kernel {
                 const Doubles derivative = (((5 * detail::kNormalB5 * k + 4 * detail::kNormalB4) * k +
                                              3 * detail::kNormalB3) * k + 2 * detail::kNormalB2) * k + detail::kNormalB1;
                 factor[h] = e[j + h * kVectors] * detail::kNormalDensityScale *
-                            ((1 - k) * overK / detail::kNormalP + detail::kNormalP * k * k * derivative);
+                            ((1 - k) * overK * (1 / detail::kNormalP) + detail::kNormalP * k * k * derivative);
             }
             slope[j] = (terms[j].discountedStrike * factor[1] * x[j] -
                         terms[j].discountedSpot * factor[0] * x[kVectors + j]) / sigma[j];
@@ -192,7 +192,7 @@ struct Kernel {
 
     // Newton's steps taken in lockstep, at most this many: a search whose
     // root needs more goes to the full bisection.
-    static constexpr int kNewtonSteps = 6;
+    static constexpr int kNewtonSteps = 4;
 
     // Requests of one block.
     struct Block {

@@ -16,6 +16,9 @@ namespace tavrix::detail {
 namespace {
 
 constexpr double kU = 0x1p-53;
+// The widest one-sided band tried: well inside the bisection's last cells
+// (100 / 2^17 = 7.6e-4), so that it seldom holds a midpoint.
+constexpr double kOneSidedReach = 2e-5;
 
 // The model price at sigma, operation for operation the bisection's (the
 // cumulative normal is CumulativeNormalWith's steps, spelled out so that its
@@ -44,7 +47,7 @@ inline double SlopeFactor(double k)
 // approximate normal's price, from dd1/dv = -d2/v and dd2/dv = -d1/v. Only
 // its accuracy, not its bits, matters: it steers the root, not the result.
 template <bool put>
-inline double PriceAndSlopeAt(const VolatilityFreeTerms& option, double sigma, double& slope)
+inline double PriceAndSlopeAt(const VolatilityFreeTerms& option, double sigma, double& slope, double& curvature)
 {
     const NormalArguments<double> d = NormalArgumentsAt(option, sigma);
     const NormalBeforeExp<double> s1 = StartNormal(d.d1);
@@ -57,6 +60,9 @@ inline double PriceAndSlopeAt(const VolatilityFreeTerms& option, double sigma, d
     const double slope1 = e1 * kNormalDensityScale * SlopeFactor(s1.k);
     const double slope2 = e2 * kNormalDensityScale * SlopeFactor(s2.k);
     slope = (option.discountedStrike * slope2 * d.d1 - option.discountedSpot * slope1 * d.d2) / sigma;
+    // The second derivative relative to the first, as the exact normal's
+    // price has it (d1 d2 / sigma): near enough for Halley's correction.
+    curvature = d.d1 * d.d2 / sigma;
     return put ? PutPrice(option, call) : call;
 }
 
@@ -108,10 +114,14 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
     double sigma = start.sigma;
     double lo = kSearchLowest, hi = kSearchHighest;
     double slope = 0, step = 0;
+    double lastSigma = 0, lastModel = 0;
     bool converged = false;
     for (int i = 0; i < 40; ++i) {
-        const double model = PriceAndSlopeAt<put>(option, sigma, slope);
+        double curvature;
+        const double model = PriceAndSlopeAt<put>(option, sigma, slope, curvature);
         ++pricings;
+        lastSigma = sigma;
+        lastModel = model;
         const double gap = model - marketPrice;
         if (gap == 0) {
             step = 0;
@@ -129,6 +139,13 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
         // nearly linear there.
         double next = sigma - gap / slope;
         const bool near = std::fabs(sigma - next) < 0.05 * sigma;
+        // Close to the root, Halley's step (Newton's corrected for the
+        // curvature), kept to a moderate correction.
+        if (near) {
+            double correction = 1 - 0.5 * (gap / slope) * curvature;
+            correction = correction < 0.5 ? 0.5 : (correction > 2 ? 2 : correction);
+            next = sigma - gap / slope / correction;
+        }
         if (!near && gap > 0 && model > floor) {
             const double timeValue = model - floor;
             const double y = 1 / (sigma * sigma) +
@@ -156,10 +173,25 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
         return fallBack();
     const double root = sigma;
 
-    // The certificate, widened where the first band is too narrow.
-    double width = BandWidth(option, root, step, slope);
+    // The certificate. Newton's last pricing is, after a small step, on one
+    // side of the root by about that step, with a margin far above the
+    // error bound: it serves as that end of the band, as it is (a pricing
+    // at a double like any other), and only the other end is priced, as
+    // far on the other side. Where that does not certify, or the step was
+    // not small, both ends are priced, the band widened if it is too narrow.
     ReplayBand band;
     bool certified = false;
+    const double reach = std::fabs(root - lastSigma);
+    const double enough = 8 * PricingErrorBoundOf(option).At(root / 100 * option.sqrtT) / slope;
+    if (reach >= enough && reach <= kOneSidedReach && lastModel != marketPrice) {
+        const bool below = lastModel < marketPrice;
+        const double other = below ? root + 1.5 * reach : root - 1.5 * reach;
+        const double priceOther = PriceAt<put>(option, other);
+        ++pricings;
+        certified = below ? Certify(option, marketPrice, start.sMono, lastSigma, other, lastModel, priceOther, band)
+                          : Certify(option, marketPrice, start.sMono, other, lastSigma, priceOther, lastModel, band);
+    }
+    double width = BandWidth(option, root, step, slope);
     for (int attempt = 0; attempt < 3 && !certified; ++attempt, width *= 64) {
         const double a = root - width, b = root + width;
         if (!(a > kSearchLowestResult && b < kSearchHighest))
