@@ -147,9 +147,10 @@ struct Kernel {
 
     // The model price at sigma in every lane, each the scalar pricing's
     // double (the bisection's own steps), and, if slope is not null, its
-    // derivative in sigma, as replayed_search.cpp's Newton's method takes it.
+    // derivative in sigma, as replayed_search.cpp's Newton's method takes it,
+    // and if curvature is not null, the second derivative relative to it.
     [[gnu::always_inline]] static void Prices(const Terms* terms, const Masks* put, const Doubles* sigma,
-                                              Doubles* model, Doubles* slope)
+                                              Doubles* model, Doubles* slope, Doubles* curvature = nullptr)
     {
         constexpr int n = 2 * kVectors;
         Doubles x[n];
@@ -187,6 +188,8 @@ struct Kernel {
             }
             slope[j] = (terms[j].discountedStrike * factor[1] * x[j] -
                         terms[j].discountedSpot * factor[0] * x[kVectors + j]) / sigma[j];
+            if (curvature != nullptr)
+                curvature[j] = x[j] * x[kVectors + j] / sigma[j];
         }
     }
 
@@ -358,18 +361,23 @@ inline void Kernel<width>::Replay(const Block& b, const ImpliedVolatilityRequest
             slope[j] = Doubles{};
             done[j] = Masks{};
         }
-        // Plain Newton steps, kept inside the bracket the prices have shown;
+        // Halley's steps, kept inside the bracket the prices have shown;
         // a lane that has converged keeps its root, step and slope.
         for (int n = 0; n < kNewtonSteps; ++n) {
-            Doubles model[kVectors], newSlope[kVectors];
-            Prices(terms, put, sigma, model, newSlope);
+            Doubles model[kVectors], newSlope[kVectors], curvature[kVectors];
+            Prices(terms, put, sigma, model, newSlope, curvature);
             bool all = true;
             for (int j = 0; j < kVectors; ++j) {
                 const Doubles gap = model[j] - market[j];
                 const Masks below = gap < 0;
                 lo[j] = below ? sigma[j] : lo[j];
                 hi[j] = below ? hi[j] : sigma[j];
-                Doubles next = sigma[j] - gap / newSlope[j];
+                // Halley's step, its correction kept moderate.
+                const Doubles newton = gap / newSlope[j];
+                Doubles correction = 1 - 0.5 * newton * curvature[j];
+                correction = correction < 0.5 ? Doubles{} + 0.5 : correction;
+                correction = correction > 2 ? Doubles{} + 2 : correction;
+                Doubles next = sigma[j] - newton / correction;
                 const Masks inside = (next > lo[j]) & (next < hi[j]);
                 next = inside ? next : (lo[j] + hi[j]) * 0.5;
                 const Doubles change = next - sigma[j];
