@@ -143,7 +143,7 @@ struct Kernel {
         }
     }
 
-    [[gnu::always_inline]] static Doubles Abs(Doubles x) { return x < 0 ? -x : x; }
+    [[gnu::always_inline]] static Doubles Abs(const Doubles& x) { return x < 0 ? -x : x; }
 
     // The model price at sigma in every lane, each the scalar pricing's
     // double (the bisection's own steps), and, if slope is not null, its
