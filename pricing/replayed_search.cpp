@@ -235,7 +235,8 @@ double FinishWith(const VolatilityFreeTerms& option, double marketPrice, const R
             const double cell = firstDown ? (kSearchFirstGuess - kSearchLowest) / detail::TwoToThe(kSearchStepsDown - 1)
                                           : (kSearchHighest - kSearchFirstGuess) / detail::TwoToThe(kSearchStepsUp - 1);
             const double lowestUp = firstDown ? a * 0.5 : kSearchFirstGuess;
-            const double k = std::floor((a - low) / cell);
+            // k is checked below with exact operations, so 1 / cell need not be exact.
+            const double k = std::floor((a - low) * (1 / cell));
             const double from = low + k * cell;
             if (k >= 0 && from <= a && b < from + cell && lowestSkipped <= lowestUp) {
                 return from + 0.5 * cell;
@@ -286,10 +287,12 @@ ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice,
     const double m = option.logMoneyness + option.r * option.t;
     const double call = put ? marketPrice + (S - K) : marketPrice;
     const double half = call - 0.5 * (S - K);
-    const double discriminant = half * half - (S - K) * (S - K) / 3.141592653589793;
-    double sigma = 100 * std::sqrt(2 * std::fabs(m) / option.t);
+    const double discriminant = half * half - (S - K) * (S - K) * 0.31830988618379067;  // 1/pi
+    double sigma;
     if (discriminant >= 0 && half > 0)
-        sigma = 100 * 2.5066282746310002 / (S + K) * (half + std::sqrt(discriminant)) / option.sqrtT;
+        sigma = 250.66282746310002 * (half + std::sqrt(discriminant)) / ((S + K) * option.sqrtT);  // 100 sqrt(2 pi)
+    else
+        sigma = 100 * std::sqrt(2 * std::fabs(m) / option.t);
     if (!(sigma >= 0.5))
         sigma = 0.5;
     if (!(sigma <= 400))
@@ -311,21 +314,23 @@ bool Certify(const VolatilityFreeTerms& option, double marketPrice, double sMono
              double priceB, ReplayBand& band)
 {
     // replayed_search.h, part 4.
+    // (The few roundings of these bounds are far inside the factors 0.999
+    // and 1.001.)
     const PricingErrorBound e = PricingErrorBoundOf(option);
-    const double T = option.sqrtT;
-    const double sTop = kSearchHighest / 100 * T * 1.001;
-    const double sA = a / 100 * T, sB = b / 100 * T;
+    const double toS = option.sqrtT * 0.01;  // s per percentage point
+    const double sTop = kSearchHighest * toS * 1.001;
+    const double sA = a * toS, sB = b * toS;
     // Below a: marketPrice - P(a) - E(a) must hold E(m) = Ea/s + Eb s + Ec
     // for every skipped s in [sLow, sA].
-    const double roomBelow = 0.999 * (marketPrice - priceA) - e.At(sA) - e.ec - e.eb * sA;
+    const double roomBelow = 0.999 * (marketPrice - priceA) - e.ea / sA - 2 * (e.eb * sA + e.ec);
     // Above b: P(b) - E(b) - marketPrice must hold E(m) for s in [sB, sTop].
-    const double roomAbove = 0.999 * (priceB - marketPrice) - e.At(sB) - e.ec - e.ea / sB - e.eb * sTop;
+    const double roomAbove = 0.999 * (priceB - marketPrice) - 2 * (e.ea / sB + e.ec) - e.eb * (sB + sTop);
     if (!(roomBelow > 0 && roomAbove > 0 && sB >= sMono && a > kSearchLowestResult && b < kSearchHighest))
         return false;
     double sLow = 1.001 * e.ea / roomBelow;
     if (sLow < sMono)
         sLow = sMono;
-    band = {a, b, 1.001 * sLow * 100 / T};
+    band = {a, b, 1.001 * sLow / toS};
     return true;
 }
 
