@@ -278,7 +278,11 @@ ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice,
     // A market price at or below the price at no volatility, or at or above
     // the cap, has no root the certificate could stand on: the search ends
     // on a flat price or at an end of the bracket.
-    start.ok = start.sMono >= 0 && marketPrice > start.floor && marketPrice < start.cap;
+    // Nor, in practice, one within a few error bounds of either: a band's
+    // margins could not hold the bound, and Newton's steps there would be
+    // wasted (this only saves time; the full bisection is right anywhere).
+    const double flat = 4 * PricingErrorBoundOf(option).ec;
+    start.ok = start.sMono >= 0 && marketPrice - start.floor > flat && start.cap - marketPrice > flat;
     // Newton's method starts from the quadratic approximation of the call
     // price near the money (Corrado and Miller, 1996: C ~ (S - K)/2 +
     // s (S + K) / sqrt(8 pi) + ..., solved for s = sigma sqrt(t), the put by
