@@ -85,7 +85,10 @@
 //
 // 4. The certificate. From a precise root r0 of P (Newton's method on P
 // itself, with its true slope, see replayed_search.cpp) and a width w,
-// a = r0 - w and b = r0 + w are priced. For a midpoint m <= a at which (M)
+// a = r0 - w and b = r0 + w are priced (or Newton's last volatility, a
+// double priced like any other, is one end and only the other is priced:
+// nothing below needs a and b to be anything but doubles with a < b, priced
+// by the pricing itself). For a midpoint m <= a at which (M)
 // holds on [m, a]:
 //   P(m) <= C(m) + E(m) <= C(a) + E(m) <= P(a) + E(a) + E(m),
 // so if that is below the market price the bisection raises its lower bound
@@ -98,6 +101,10 @@
 // does, ties included. Where no width passes (a flat price: deep out of the
 // money, tiny vega; a root at the bracket's ends; inputs outside the domain
 // above, non-finite or huge), the search is the full bisection.
+//
+// Nothing in this proof depends on how r0 was found: Newton's method only
+// makes the band narrow, and so the priced midpoints few. Its arithmetic may
+// differ between platforms without changing a result.
 
 #include "pricing/black_scholes.h"
 
