@@ -1,5 +1,13 @@
 // The batch implied-volatility search.
 //
+// Each result is the replayed search's (replayed_search.h): Newton's method
+// runs lane by lane for a group of searches at once, the ends of every
+// search's band are priced together, and each search then takes its
+// bisection steps on its own, pricing only inside its band. The searches the
+// replay cannot certify (flat prices, roots at the bracket's ends, inputs
+// outside its domain, a root Newton did not reach in its few lockstep
+// steps) are gathered and run through the full bisection below.
+//
 // Several searches run side by side, one per lane, so that their pricings,
 // which within one search must wait for each other, overlap, and so that one
 // SIMD instruction does the same operation for several searches.
@@ -29,6 +37,7 @@
 #include "pricing/black_scholes_steps.h"
 #include "pricing/elementary_functions.h"
 #include "pricing/exp_lanes.h"
+#include "pricing/replayed_search.h"
 #include "pricing/search_bracket.h"
 
 namespace tavrix {
@@ -134,6 +143,60 @@ struct Kernel {
         }
     }
 
+    [[gnu::always_inline]] static Doubles Abs(const Doubles& x) { return x < 0 ? -x : x; }
+
+    // The model price at sigma in every lane, each the scalar pricing's
+    // double (the bisection's own steps), and, if slope is not null, its
+    // derivative in sigma, as replayed_search.cpp's Newton's method takes it,
+    // and if curvature is not null, the second derivative relative to it.
+    [[gnu::always_inline]] static void Prices(const Terms* terms, const Masks* put, const Doubles* sigma,
+                                              Doubles* model, Doubles* slope, Doubles* curvature = nullptr)
+    {
+        constexpr int n = 2 * kVectors;
+        Doubles x[n];
+        for (int j = 0; j < kVectors; ++j) {
+            const detail::NormalArguments<Doubles> dj = detail::NormalArgumentsAt(terms[j], sigma[j]);
+            x[j] = dj.d1;
+            x[kVectors + j] = dj.d2;
+        }
+        detail::NormalBeforeExp<Doubles> start[n];
+        Doubles e[n], normal[n];
+        for (int j = 0; j < n; ++j) {
+            start[j] = detail::StartNormal(x[j]);
+            e[j] = start[j].exponent;
+        }
+        detail::ExpsInPlace<n * width>(reinterpret_cast<double*>(e));
+        for (int j = 0; j < n; ++j)
+            normal[j] = detail::FinishNormal(start[j], e[j]);
+        for (int j = 0; j < kVectors; ++j) {
+            const Doubles call = detail::CallPrice(terms[j], normal[j], normal[kVectors + j]);
+            model[j] = put[j] ? detail::PutPrice(terms[j], call) : call;
+        }
+        if (slope == nullptr)
+            return;
+        for (int j = 0; j < kVectors; ++j) {
+            Doubles factor[2];
+            for (int h = 0; h < 2; ++h) {
+                const Doubles k = start[j + h * kVectors].k;
+                const Doubles overK =
+                    (((detail::kNormalB5 * k + detail::kNormalB4) * k + detail::kNormalB3) * k + detail::kNormalB2) * k +
+                    detail::kNormalB1;
+                const Doubles derivative = (((5 * detail::kNormalB5 * k + 4 * detail::kNormalB4) * k +
+                                             3 * detail::kNormalB3) * k + 2 * detail::kNormalB2) * k + detail::kNormalB1;
+                factor[h] = e[j + h * kVectors] * detail::kNormalDensityScale *
+                            ((1 - k) * overK * (1 / detail::kNormalP) + detail::kNormalP * k * k * derivative);
+            }
+            slope[j] = (terms[j].discountedStrike * factor[1] * x[j] -
+                        terms[j].discountedSpot * factor[0] * x[kVectors + j]) / sigma[j];
+            if (curvature != nullptr)
+                curvature[j] = x[j] * x[kVectors + j] / sigma[j];
+        }
+    }
+
+    // Newton's steps taken in lockstep, at most this many: a search whose
+    // root needs more goes to the full bisection.
+    static constexpr int kNewtonSteps = 4;
+
     // Requests of one block.
     struct Block {
         VolatilityFreeTerms terms[kBlock];
@@ -141,6 +204,12 @@ struct Kernel {
         std::int64_t put[kBlock];
         double lo[kBlock], hi[kBlock], sigma[kBlock];
     };
+
+    // The replay for the block indices listed (kLanes at a time): results
+    // for those it certifies, the others appended to fallBack.
+    [[gnu::always_inline]] static void Replay(const Block& b, const ImpliedVolatilityRequest* q, const int* list,
+                                              int count, const detail::ReplayStart* starts, double* results,
+                                              int* fallBack, int& nFallBack);
 
     [[gnu::always_inline]] static void Load(Searches& s, const Block& b, const int* index)
     {
@@ -191,6 +260,9 @@ struct Kernel {
     [[gnu::always_inline]] static void SolveBlock(const ImpliedVolatilityRequest* q, int count, double* results)
     {
         Block b;
+        int replayed[kBlock], nReplayed = 0;
+        int bisected[kBlock], nBisected = 0;
+        detail::ReplayStart starts[kBlock];
         for (int i = 0; i < count; ++i) {
             // The volatility-free part of every pricing, once per search, as
             // the scalar search does it.
@@ -201,8 +273,19 @@ struct Kernel {
             b.lo[i] = kSearchLowest;
             b.hi[i] = kSearchHighest;
             b.sigma[i] = kSearchFirstGuess;
+            starts[i] = detail::ReplayStartOf(b.terms[i], q[i].marketPrice, q[i].put);
+            if (starts[i].ok)
+                replayed[nReplayed++] = i;
+            else
+                bisected[nBisected++] = i;
         }
+        Replay(b, q, replayed, nReplayed, starts, results, bisected, nBisected);
+        Bisect(b, bisected, nBisected, results);
+    }
 
+    // The full bisection of the listed searches, lane by lane.
+    [[gnu::always_inline]] static void Bisect(Block& b, const int* list, int count, double* results)
+    {
         // The first step of every search decides how many steps it takes,
         // and so which groups of lanes it joins.
         int shorter[kBlock], longer[kBlock];
@@ -211,7 +294,7 @@ struct Kernel {
             const int lanes = count - first < kLanes ? count - first : kLanes;
             int index[kLanes];
             for (int l = 0; l < kLanes; ++l)
-                index[l] = first + (l < lanes ? l : 0);
+                index[l] = list[first + (l < lanes ? l : 0)];
             Searches s;
             Load(s, b, index);
             Masks below[kVectors];
@@ -241,6 +324,108 @@ struct Kernel {
         }
     }
 };
+
+template <int width>
+inline void Kernel<width>::Replay(const Block& b, const ImpliedVolatilityRequest* q,
+                                                         const int* list, int count,
+                                                         const detail::ReplayStart* starts, double* results,
+                                                         int* fallBack, int& nFallBack)
+{
+    for (int first = 0; first < count; first += kLanes) {
+        const int lanes = count - first < kLanes ? count - first : kLanes;
+        // A short last group repeats its first search in the spare lanes.
+        int index[kLanes];
+        for (int l = 0; l < kLanes; ++l)
+            index[l] = list[first + (l < lanes ? l : 0)];
+        Terms terms[kVectors];
+        Masks put[kVectors];
+        Doubles market[kVectors], sigma[kVectors], lo[kVectors], hi[kVectors], step[kVectors], slope[kVectors];
+        Masks done[kVectors];
+        for (int l = 0; l < kLanes; ++l) {
+            const int i = index[l], j = l / width, e = l % width;
+            const VolatilityFreeTerms& from = b.terms[i];
+            terms[j].discountedSpot[e] = from.discountedSpot;
+            terms[j].t[e] = from.t;
+            terms[j].r[e] = from.r;
+            terms[j].sqrtT[e] = from.sqrtT;
+            terms[j].logMoneyness[e] = from.logMoneyness;
+            terms[j].discountedStrike[e] = from.discountedStrike;
+            put[j][e] = b.put[i] ? -1 : 0;
+            market[j][e] = b.marketPrice[i];
+            sigma[j][e] = starts[i].sigma;
+        }
+        for (int j = 0; j < kVectors; ++j) {
+            lo[j] = Doubles{} + kSearchLowest;
+            hi[j] = Doubles{} + kSearchHighest;
+            step[j] = Doubles{};
+            slope[j] = Doubles{};
+            done[j] = Masks{};
+        }
+        // Halley's steps, kept inside the bracket the prices have shown;
+        // a lane that has converged keeps its root, step and slope.
+        for (int n = 0; n < kNewtonSteps; ++n) {
+            Doubles model[kVectors], newSlope[kVectors], curvature[kVectors];
+            Prices(terms, put, sigma, model, newSlope, curvature);
+            bool all = true;
+            for (int j = 0; j < kVectors; ++j) {
+                const Doubles gap = model[j] - market[j];
+                const Masks below = gap < 0;
+                lo[j] = below ? sigma[j] : lo[j];
+                hi[j] = below ? hi[j] : sigma[j];
+                // Halley's step, its correction kept moderate.
+                const Doubles newton = gap / newSlope[j];
+                Doubles correction = 1 - 0.5 * newton * curvature[j];
+                correction = correction < 0.5 ? Doubles{} + 0.5 : correction;
+                correction = correction > 2 ? Doubles{} + 2 : correction;
+                Doubles next = sigma[j] - newton / correction;
+                const Masks inside = (next > lo[j]) & (next < hi[j]);
+                next = inside ? next : (lo[j] + hi[j]) * 0.5;
+                const Doubles change = next - sigma[j];
+                const Masks exact = gap == 0;
+                const Masks converged = exact | (Abs(change) <= detail::kRootStep * next);
+                const Masks live = ~done[j];
+                slope[j] = live ? newSlope[j] : slope[j];
+                step[j] = live ? (exact ? Doubles{} : change) : step[j];
+                sigma[j] = live ? (exact ? sigma[j] : next) : sigma[j];
+                done[j] = done[j] | converged;
+                for (int e = 0; e < width; ++e)
+                    all = all && done[j][e] != 0;
+            }
+            if (all)
+                break;
+        }
+        // Every converged lane's band, priced at both ends in two passes.
+        Doubles ends[2][kVectors];
+        for (int j = 0; j < kVectors; ++j) {
+            for (int e = 0; e < width; ++e) {
+                const int l = j * width + e, i = index[l];
+                double a = kSearchFirstGuess, bEnd = kSearchFirstGuess;
+                if (done[j][e] && slope[j][e] > 0) {
+                    const double w = detail::BandWidth(b.terms[i], sigma[j][e], step[j][e], slope[j][e]);
+                    a = sigma[j][e] - w;
+                    bEnd = sigma[j][e] + w;
+                }
+                ends[0][j][e] = a;
+                ends[1][j][e] = bEnd;
+            }
+        }
+        Doubles prices[2][kVectors];
+        Prices(terms, put, ends[0], prices[0], nullptr);
+        Prices(terms, put, ends[1], prices[1], nullptr);
+        for (int l = 0; l < lanes; ++l) {
+            const int i = index[l], j = l / width, e = l % width;
+            detail::ReplayBand band;
+            if (done[j][e] && slope[j][e] > 0 &&
+                detail::Certify(b.terms[i], b.marketPrice[i], starts[i].sMono, ends[0][j][e], ends[1][j][e],
+                                prices[0][j][e], prices[1][j][e], band)) {
+                int pricings = 0;
+                results[i] = detail::FinishReplay(b.terms[i], b.marketPrice[i], q[i].put, band, pricings);
+            } else {
+                fallBack[nFallBack++] = i;
+            }
+        }
+    }
+}
 
 }  // namespace
 

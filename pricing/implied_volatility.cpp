@@ -1,6 +1,8 @@
 // The scalar implied-volatility search: a bisection over the bracket of
 // search_bracket.h, on the pricing steps of black_scholes_steps.h inlined
-// into each of its steps.
+// into each of its steps. The public functions replay it
+// (replayed_search.h), which gives its result from a few pricings and falls
+// back to it where the replay's proof does not reach.
 
 #include "pricing/implied_volatility.h"
 
@@ -8,6 +10,7 @@
 
 #include "pricing/black_scholes.h"
 #include "pricing/black_scholes_steps.h"
+#include "pricing/replayed_search.h"
 
 namespace tavrix {
 
@@ -73,23 +76,32 @@ template <bool put>
 
 }  // namespace
 
+namespace detail {
+
+double FullBisection(const VolatilityFreeTerms& option, double marketPrice, bool put)
+{
+    return put ? Bisect<true>(option, marketPrice) : Bisect<false>(option, marketPrice);
+}
+
+}  // namespace detail
+
 double ImpliedVolatilityCall(double strike, double spot, double days, double marketPrice,
                              double ratePercent)
 {
-    return Bisect<false>(VolatilityFreeTermsOf(strike, spot, days, ratePercent), marketPrice);
+    return detail::ReplayedSearch(VolatilityFreeTermsOf(strike, spot, days, ratePercent), marketPrice, false);
 }
 
 double ImpliedVolatilityPut(double strike, double spot, double days, double marketPrice,
                             double ratePercent)
 {
-    return Bisect<true>(VolatilityFreeTermsOf(strike, spot, days, ratePercent), marketPrice);
+    return detail::ReplayedSearch(VolatilityFreeTermsOf(strike, spot, days, ratePercent), marketPrice, true);
 }
 
 double ImpliedVolatility(const ImpliedVolatilityRequest& q)
 {
     const VolatilityFreeTerms option =
         VolatilityFreeTermsOf(q.strike, q.spot, q.days, q.ratePercent, q.dividendPercent);
-    return q.put ? Bisect<true>(option, q.marketPrice) : Bisect<false>(option, q.marketPrice);
+    return detail::ReplayedSearch(option, q.marketPrice, q.put);
 }
 
 }  // namespace tavrix

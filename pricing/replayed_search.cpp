@@ -1,0 +1,371 @@
+// The replayed search: a root of the pricing by Newton's method, a
+// certificate around it, and the bisection's own steps, priced only inside
+// the certificate's band. The proof that the unpriced steps go the way the
+// priced ones would is in replayed_search.h.
+
+#include "pricing/replayed_search.h"
+
+#include <cmath>
+
+#include "pricing/black_scholes_steps.h"
+#include "pricing/elementary_functions.h"
+#include "pricing/search_bracket.h"
+
+namespace tavrix::detail {
+
+namespace {
+
+constexpr double kU = 0x1p-53;
+// The widest one-sided band tried: well inside the bisection's last cells
+// (100 / 2^17 = 7.6e-4), so that it seldom holds a midpoint.
+constexpr double kOneSidedReach = 2e-5;
+
+// The model price at sigma, operation for operation the bisection's (the
+// cumulative normal is CumulativeNormalWith's steps, spelled out so that its
+// exponential is at hand for the slope), so the same double.
+template <bool put>
+[[gnu::always_inline]] inline double PriceAt(const VolatilityFreeTerms& option, double sigma)
+{
+    const NormalArguments<double> d = NormalArgumentsAt(option, sigma);
+    const double n1 = CumulativeNormalInline(d.d1);
+    const double n2 = CumulativeNormalInline(d.d2);
+    const double call = CallPrice(option, n1, n2);
+    return put ? PutPrice(option, call) : call;
+}
+
+// Q(k) of replayed_search.h: N~'(x) = c e^(-x^2/2) Q(k).
+inline double SlopeFactor(double k)
+{
+    const double overK = (((kNormalB5 * k + kNormalB4) * k + kNormalB3) * k + kNormalB2) * k + kNormalB1;
+    const double derivative =
+        (((5 * kNormalB5 * k + 4 * kNormalB4) * k + 3 * kNormalB3) * k + 2 * kNormalB2) * k + kNormalB1;
+    return (1 - k) * overK / kNormalP + kNormalP * k * k * derivative;
+}
+
+// The model price at sigma, the same double as PriceAt, and its derivative
+// in sigma (per percentage point) for Newton's method: the true slope of the
+// approximate normal's price, from dd1/dv = -d2/v and dd2/dv = -d1/v. Only
+// its accuracy, not its bits, matters: it steers the root, not the result.
+template <bool put>
+inline double PriceAndSlopeAt(const VolatilityFreeTerms& option, double sigma, double& slope, double& curvature)
+{
+    const NormalArguments<double> d = NormalArgumentsAt(option, sigma);
+    const NormalBeforeExp<double> s1 = StartNormal(d.d1);
+    const NormalBeforeExp<double> s2 = StartNormal(d.d2);
+    const double e1 = ExpInline(s1.exponent);
+    const double e2 = ExpInline(s2.exponent);
+    const double n1 = FinishNormal(s1, e1);
+    const double n2 = FinishNormal(s2, e2);
+    const double call = CallPrice(option, n1, n2);
+    const double slope1 = e1 * kNormalDensityScale * SlopeFactor(s1.k);
+    const double slope2 = e2 * kNormalDensityScale * SlopeFactor(s2.k);
+    slope = (option.discountedStrike * slope2 * d.d1 - option.discountedSpot * slope1 * d.d2) / sigma;
+    // The second derivative relative to the first, as the exact normal's
+    // price has it (d1 d2 / sigma): near enough for Halley's correction.
+    curvature = d.d1 * d.d2 / sigma;
+    return put ? PutPrice(option, call) : call;
+}
+
+// Pricings of the full bisection, known from its result: 18 when the first
+// comparison lowered the upper bound to the first guess, 20 otherwise.
+int BisectionPricings(double result) { return result < kSearchFirstGuess ? kSearchStepsDown : kSearchStepsUp; }
+
+// Where the proof of replayed_search.h applies: finite, positive terms of
+// moderate size, at most a hundred years, and a rho within kRhoBound of 1.
+// Returns the s above which the price is monotone (s_mono), or a negative
+// number outside the domain.
+inline double MonotoneFrom(const VolatilityFreeTerms& o, double marketPrice)
+{
+    const double S = o.discountedSpot, K = o.discountedStrike;
+    const bool inDomain = marketPrice > 0 && marketPrice < 1e150 && S >= 1e-150 && S <= 1e150 && K >= 1e-150 &&
+                          K <= 1e150 && o.t > 0 && o.t <= 100 && o.sqrtT > 0 && std::fabs(o.logMoneyness) <= 50 &&
+                          std::fabs(o.r * o.t) <= 50;  // false for any NaN
+    if (!inDomain)
+        return -1;
+    const double rt = std::fabs(o.r) * o.t;
+    // rho without its v^2 term, as computed, and how far that can be from
+    // the real one (replayed_search.h, part 2).
+    const double rho = K / S * ExpInline(o.logMoneyness + o.r * o.t);
+    const double relative = 3.51 * kU + 1.01 * kU * (2 * rt + std::fabs(o.logMoneyness)) + 27 * kU * o.t;
+    const double delta = std::fabs(rho - 1) + 1.01 * relative * (1 + std::fabs(rho - 1));
+    if (!(delta <= kRhoBound))
+        return -1;
+    return std::sqrt(2.5 * kRhoBound * (std::fabs(o.logMoneyness) + rt)) * 1.001;
+}
+
+template <bool put, bool counting>
+double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount& count)
+{
+    int pricings = 0;
+    auto fallBack = [&]() {
+        const double result = FullBisection(option, marketPrice, put);
+        if constexpr (counting) {
+            count.pricings += pricings + BisectionPricings(result);
+            ++count.fallbacks;
+            ++count.results;
+        }
+        return result;
+    };
+
+    const ReplayStart start = ReplayStartOf(option, marketPrice, put);
+    if (!start.ok)
+        return fallBack();
+    const double floor = start.floor, cap = start.cap;
+    double sigma = start.sigma;
+    double lo = kSearchLowest, hi = kSearchHighest;
+    double slope = 0, step = 0;
+    double lastSigma = 0, lastModel = 0;
+    bool converged = false;
+    for (int i = 0; i < 40; ++i) {
+        double curvature;
+        const double model = PriceAndSlopeAt<put>(option, sigma, slope, curvature);
+        ++pricings;
+        lastSigma = sigma;
+        lastModel = model;
+        const double gap = model - marketPrice;
+        if (gap == 0) {
+            step = 0;
+            converged = true;
+            break;
+        }
+        if (gap < 0)
+            lo = sigma;
+        else
+            hi = sigma;
+        // From above the root, where the price is convex (out of the money,
+        // or little time value left), plain Newton creeps down; there the
+        // time value P - floor behaves like e^(-m^2 / (2 t sigma^2)), so the
+        // step is Newton's on ln(P - floor) as a function of 1/sigma^2,
+        // nearly linear there.
+        double next = sigma - gap / slope;
+        const bool near = std::fabs(sigma - next) < 0.05 * sigma;
+        // Close to the root, Halley's step (Newton's corrected for the
+        // curvature), kept to a moderate correction.
+        if (near) {
+            double correction = 1 - 0.5 * (gap / slope) * curvature;
+            correction = correction < 0.5 ? 0.5 : (correction > 2 ? 2 : correction);
+            next = sigma - gap / slope / correction;
+        }
+        if (!near && gap > 0 && model > floor) {
+            const double timeValue = model - floor;
+            const double y = 1 / (sigma * sigma) +
+                             std::log(timeValue / (marketPrice - floor)) * 2 * timeValue / (slope * sigma * sigma * sigma);
+            next = 1 / std::sqrt(y);
+        }
+        // From below, where the price is concave and flattens towards its
+        // cap, cap - P behaves like e^(-sigma^2 t / 8): the step is Newton's
+        // on ln(cap - P) as a function of sigma^2.
+        if (!near && gap < 0 && model < cap) {
+            const double room = cap - model;
+            const double z = sigma * sigma + std::log(room / (cap - marketPrice)) * room * 2 * sigma / slope;
+            next = std::sqrt(z);
+        }
+        if (!(next > lo && next < hi))  // NaN too
+            next = (lo + hi) * 0.5;
+        step = next - sigma;
+        sigma = next;
+        if (std::fabs(step) <= kRootStep * sigma) {
+            converged = true;
+            break;
+        }
+    }
+    if (!converged || !(slope > 0))
+        return fallBack();
+    const double root = sigma;
+
+    // The certificate. Newton's last pricing is, after a small step, on one
+    // side of the root by about that step, with a margin far above the
+    // error bound: it serves as that end of the band, as it is (a pricing
+    // at a double like any other), and only the other end is priced, as
+    // far on the other side. Where that does not certify, or the step was
+    // not small, both ends are priced, the band widened if it is too narrow.
+    ReplayBand band;
+    bool certified = false;
+    const double reach = std::fabs(root - lastSigma);
+    const double enough = 8 * PricingErrorBoundOf(option).At(root / 100 * option.sqrtT) / slope;
+    if (reach >= enough && reach <= kOneSidedReach && lastModel != marketPrice) {
+        const bool below = lastModel < marketPrice;
+        const double other = below ? root + 1.5 * reach : root - 1.5 * reach;
+        const double priceOther = PriceAt<put>(option, other);
+        ++pricings;
+        certified = below ? Certify(option, marketPrice, start.sMono, lastSigma, other, lastModel, priceOther, band)
+                          : Certify(option, marketPrice, start.sMono, other, lastSigma, priceOther, lastModel, band);
+    }
+    double width = BandWidth(option, root, step, slope);
+    for (int attempt = 0; attempt < 3 && !certified; ++attempt, width *= 64) {
+        const double a = root - width, b = root + width;
+        if (!(a > kSearchLowestResult && b < kSearchHighest))
+            break;
+        const double priceA = PriceAt<put>(option, a);
+        const double priceB = PriceAt<put>(option, b);
+        pricings += 2;
+        certified = Certify(option, marketPrice, start.sMono, a, b, priceA, priceB, band);
+    }
+    if (!certified)
+        return fallBack();
+    const double result = FinishReplay(option, marketPrice, put, band, pricings);
+    if constexpr (counting) {
+        count.pricings += pricings;
+        ++count.results;
+    }
+    return result;
+}
+
+template <bool put>
+double FinishWith(const VolatilityFreeTerms& option, double marketPrice, const ReplayBand& band, int& pricings)
+{
+    const double a = band.a, b = band.b, lowestSkipped = band.lowestSkipped;
+    // The bisection's own steps, as FullBisection takes them. Its first
+    // step, at the first guess, leaves [0, 100] or [100, 500]; every later
+    // midpoint is then a multiple of cell = width / 2^n past its low end, n
+    // the steps left (17 or 19), and the result is the middle of the cell
+    // the path ends in. If a and b lie inside one cell, no midpoint the
+    // path visits lies between them: every step is certain and the result
+    // is that cell's middle, provided the lowest midpoint the path can take
+    // upward is not below lowestSkipped. That is at least b / 2 from
+    // [0, 100] (the path only comes down until its first midpoint at or
+    // below a, half of one at or above b) and above 100 from [100, 500].
+    // All of these are short dyadic fractions: every sum and product here
+    // is exact.
+    {
+        const bool firstDown = kSearchFirstGuess >= b;
+        const bool firstUp = kSearchFirstGuess <= a && kSearchFirstGuess >= lowestSkipped;
+        if (firstDown || firstUp) {
+            const double low = firstDown ? kSearchLowest : kSearchFirstGuess;
+            const double cell = firstDown ? (kSearchFirstGuess - kSearchLowest) / detail::TwoToThe(kSearchStepsDown - 1)
+                                          : (kSearchHighest - kSearchFirstGuess) / detail::TwoToThe(kSearchStepsUp - 1);
+            const double lowestUp = firstDown ? a * 0.5 : kSearchFirstGuess;
+            // k is checked below with exact operations, so 1 / cell need not be exact.
+            const double k = std::floor((a - low) * (1 / cell));
+            const double from = low + k * cell;
+            if (k >= 0 && from <= a && b < from + cell && lowestSkipped <= lowestUp) {
+                return from + 0.5 * cell;
+            }
+        }
+    }
+    double lo = kSearchLowest, hi = kSearchHighest, sigma = kSearchFirstGuess;
+    // Each step's direction is picked by selects, not branches: outside the
+    // band it is as unpredictable as the bisection's own, and a branch
+    // would be guessed wrong every other step. Only a step inside the band,
+    // rare, branches to price.
+    for (;;) {
+        bool down = sigma >= b;
+        const bool certain = down || (sigma <= a && sigma >= lowestSkipped);
+        if (!certain) [[unlikely]] {
+            ++pricings;
+            down = marketPrice < PriceAt<put>(option, sigma);
+        }
+        const double bound = down ? lo : hi;
+        const double width = std::fabs(sigma - bound);
+        lo = down ? lo : sigma;
+        hi = down ? sigma : hi;
+        sigma = (sigma + bound) * 0.5;
+        if (width < kSearchStopWidth)
+            return sigma;
+    }
+}
+
+}  // namespace
+
+ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice, bool put)
+{
+    ReplayStart start{};
+    start.sMono = MonotoneFrom(option, marketPrice);
+    const double S = option.discountedSpot, K = option.discountedStrike;
+    const double parity = S - K;
+    start.floor = put ? (parity < 0 ? -parity : 0.0) : (parity > 0 ? parity : 0.0);
+    start.cap = put ? K : S;
+    // A market price at or below the price at no volatility, or at or above
+    // the cap, has no root the certificate could stand on: the search ends
+    // on a flat price or at an end of the bracket.
+    // Nor, in practice, one within a few error bounds of either: a band's
+    // margins could not hold the bound, and Newton's steps there would be
+    // wasted (this only saves time; the full bisection is right anywhere).
+    const double flat = 4 * PricingErrorBoundOf(option).ec;
+    start.ok = start.sMono >= 0 && marketPrice - start.floor > flat && start.cap - marketPrice > flat;
+    // Newton's method starts from the quadratic approximation of the call
+    // price near the money (Corrado and Miller, 1996: C ~ (S - K)/2 +
+    // s (S + K) / sqrt(8 pi) + ..., solved for s = sigma sqrt(t), the put by
+    // parity), or from the price's inflection point sqrt(2 |m| / t),
+    // m = L + r t, where that has no real solution.
+    const double m = option.logMoneyness + option.r * option.t;
+    const double call = put ? marketPrice + (S - K) : marketPrice;
+    const double half = call - 0.5 * (S - K);
+    const double discriminant = half * half - (S - K) * (S - K) * 0.31830988618379067;  // 1/pi
+    double sigma;
+    if (discriminant >= 0 && half > 0)
+        sigma = 250.66282746310002 * (half + std::sqrt(discriminant)) / ((S + K) * option.sqrtT);  // 100 sqrt(2 pi)
+    else
+        sigma = 100 * std::sqrt(2 * std::fabs(m) / option.t);
+    if (!(sigma >= 0.5))
+        sigma = 0.5;
+    if (!(sigma <= 400))
+        sigma = 400;
+    start.sigma = sigma;
+    return start;
+}
+
+double BandWidth(const VolatilityFreeTerms& option, double root, double step, double slope)
+{
+    // Newton's error after a step of h is of the order of h^2 / sigma where
+    // the price is not too curved, and the band must hold a few times the
+    // error bound's worth of price; a band too narrow is widened.
+    const PricingErrorBound e = PricingErrorBoundOf(option);
+    return 16 * step * step / root + 8 * e.At(root / 100 * option.sqrtT) / slope + 1e-12 * root;
+}
+
+bool Certify(const VolatilityFreeTerms& option, double marketPrice, double sMono, double a, double b, double priceA,
+             double priceB, ReplayBand& band)
+{
+    // replayed_search.h, part 4.
+    // (The few roundings of these bounds are far inside the factors 0.999
+    // and 1.001.)
+    const PricingErrorBound e = PricingErrorBoundOf(option);
+    const double toS = option.sqrtT * 0.01;  // s per percentage point
+    const double sTop = kSearchHighest * toS * 1.001;
+    const double sA = a * toS, sB = b * toS;
+    // Below a: marketPrice - P(a) - E(a) must hold E(m) = Ea/s + Eb s + Ec
+    // for every skipped s in [sLow, sA].
+    const double roomBelow = 0.999 * (marketPrice - priceA) - e.ea / sA - 2 * (e.eb * sA + e.ec);
+    // Above b: P(b) - E(b) - marketPrice must hold E(m) for s in [sB, sTop].
+    const double roomAbove = 0.999 * (priceB - marketPrice) - 2 * (e.ea / sB + e.ec) - e.eb * (sB + sTop);
+    if (!(roomBelow > 0 && roomAbove > 0 && sB >= sMono && a > kSearchLowestResult && b < kSearchHighest))
+        return false;
+    double sLow = 1.001 * e.ea / roomBelow;
+    if (sLow < sMono)
+        sLow = sMono;
+    band = {a, b, 1.001 * sLow / toS};
+    return true;
+}
+
+double FinishReplay(const VolatilityFreeTerms& option, double marketPrice, bool put, const ReplayBand& band,
+                    int& pricings)
+{
+    return put ? FinishWith<true>(option, marketPrice, band, pricings)
+               : FinishWith<false>(option, marketPrice, band, pricings);
+}
+
+namespace {
+}  // namespace
+
+PricingErrorBound PricingErrorBoundOf(const VolatilityFreeTerms& o)
+{
+    // Rounded up by a few ulps here and there, well inside the slack of the
+    // constants of (E).
+    const double size = (o.discountedSpot + o.discountedStrike) * (1 + 8 * kU);
+    const double spread = std::fabs(o.logMoneyness) + std::fabs(o.r) * o.t;
+    return {8 * kU * size * spread * (1 + 8 * kU), 12 * kU * size, size * (80 * kU + kNormalJump)};
+}
+
+double ReplayedSearch(const VolatilityFreeTerms& option, double marketPrice, bool put)
+{
+    ReplayCount unused;
+    return put ? Replay<true, false>(option, marketPrice, unused) : Replay<false, false>(option, marketPrice, unused);
+}
+
+double ReplayedSearchCounted(const VolatilityFreeTerms& option, double marketPrice, bool put, ReplayCount& count)
+{
+    return put ? Replay<true, true>(option, marketPrice, count) : Replay<false, true>(option, marketPrice, count);
+}
+
+}  // namespace tavrix::detail
