@@ -29,6 +29,7 @@
 #include "pricing/black_scholes_steps.h"
 #include "pricing/elementary_functions.h"
 #include "pricing/exp_lanes.h"
+#include "pricing/float_environment.h"
 #include "pricing/search_bracket.h"
 
 namespace tavrix {
@@ -275,6 +276,7 @@ bool HasAvx2()
 
 void ImpliedVolatilities(std::span<const ImpliedVolatilityRequest> requests, std::span<double> results)
 {
+    const detail::FloatEnvironmentGuard environment;
 #if TAVRIX_BATCH_AVX2
     if (detail::HasAvx2()) {
         detail::ImpliedVolatilitiesAvx2(requests, results);

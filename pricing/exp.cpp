@@ -10,6 +10,7 @@
 #include "pricing/elementary_detail.h"
 #include "pricing/elementary_functions.h"
 #include "pricing/exp_fast_path.h"
+#include "pricing/float_environment.h"
 #include "pricing/wide_fixed.h"
 
 namespace tavrix {
@@ -42,6 +43,7 @@ double ExpAccurate(double x)
 
 double Exp(double x)
 {
+    const detail::FloatEnvironmentGuard environment;
     bool accepted;
     const double fast = detail::ExpFastPath(x, accepted);
     if (accepted)

@@ -13,6 +13,7 @@
 #include "pricing/elementary_functions.h"
 #include "pricing/exp_fast_path.h"
 #include "pricing/exp_lanes.h"
+#include "pricing/float_environment.h"
 
 namespace tavrix {
 
@@ -95,6 +96,7 @@ struct Options {
 
 OptionGreeks GreeksOf(const ImpliedVolatilityRequest& option, double volatilityPercent)
 {
+    const detail::FloatEnvironmentGuard environment;
     Options o;
     o.Set(0, option);
     const detail::NormalArguments<double> d = detail::NormalArgumentsAt(o.Terms(0), volatilityPercent);
@@ -108,6 +110,7 @@ OptionGreeks GreeksOf(const ImpliedVolatilityRequest& option, double volatilityP
 void Greeks(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
             std::span<OptionGreeks> greeks)
 {
+    const detail::FloatEnvironmentGuard environment;
     for (std::size_t first = 0; first < options.size(); first += kBlock) {
         const std::size_t left = options.size() - first;
         const int count = left < kBlock ? static_cast<int>(left) : kBlock;

@@ -8,6 +8,7 @@
 
 #include "pricing/black_scholes.h"
 #include "pricing/black_scholes_steps.h"
+#include "pricing/float_environment.h"
 
 namespace tavrix {
 
@@ -76,17 +77,20 @@ template <bool put>
 double ImpliedVolatilityCall(double strike, double spot, double days, double marketPrice,
                              double ratePercent)
 {
+    const detail::FloatEnvironmentGuard environment;
     return Bisect<false>(VolatilityFreeTermsOf(strike, spot, days, ratePercent), marketPrice);
 }
 
 double ImpliedVolatilityPut(double strike, double spot, double days, double marketPrice,
                             double ratePercent)
 {
+    const detail::FloatEnvironmentGuard environment;
     return Bisect<true>(VolatilityFreeTermsOf(strike, spot, days, ratePercent), marketPrice);
 }
 
 double ImpliedVolatility(const ImpliedVolatilityRequest& q)
 {
+    const detail::FloatEnvironmentGuard environment;
     const VolatilityFreeTerms option =
         VolatilityFreeTermsOf(q.strike, q.spot, q.days, q.ratePercent, q.dividendPercent);
     return q.put ? Bisect<true>(option, q.marketPrice) : Bisect<false>(option, q.marketPrice);

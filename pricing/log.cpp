@@ -14,6 +14,7 @@
 #include "pricing/elementary_detail.h"
 #include "pricing/elementary_functions.h"
 #include "pricing/elementary_tables.h"
+#include "pricing/float_environment.h"
 #include "pricing/wide_fixed.h"
 
 namespace tavrix {
@@ -219,6 +220,7 @@ LogParts LogFastPathParts(double x)
 
 double Log(double x)
 {
+    const detail::FloatEnvironmentGuard environment;
     const std::uint64_t ix = std::bit_cast<std::uint64_t>(x);
     constexpr std::uint64_t kSmallestNormal = 0x0010000000000000;
     constexpr std::uint64_t kInfinity = 0x7FF0000000000000;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "pricing/black_scholes.h"
+#include "pricing/float_environment.h"
 #include "pricing/search_bracket.h"
 
 namespace tavrix {
@@ -126,11 +127,13 @@ RangeLimits LimitsOf(const BracketEnds& ends, bool put)
 
 RangeLimits RangeLimitsOf(const ImpliedVolatilityRequest& request)
 {
+    const detail::FloatEnvironmentGuard environment;
     return LimitsOf(EndsOf(request), request.put);
 }
 
 RangeStatus RangeStatusOf(double marketPrice, const RangeLimits& limits)
 {
+    const detail::FloatEnvironmentGuard environment;
     if (marketPrice < limits.lowest)
         return RangeStatus::belowRange;
     // No value at the top (zero days with the spot at the strike, negative
@@ -147,11 +150,13 @@ RangeStatus RangeStatusOf(double marketPrice, const RangeLimits& limits)
 
 RangeStatus RangeStatusOf(const ImpliedVolatilityRequest& request)
 {
+    const detail::FloatEnvironmentGuard environment;
     return RangeStatusOf(request.marketPrice, RangeLimitsOf(request));
 }
 
 void RangeStatuses(std::span<const ImpliedVolatilityRequest> requests, std::span<RangeStatus> statuses)
 {
+    const detail::FloatEnvironmentGuard environment;
     BracketEnds ends;
     double key[5] = {};
     bool known = false;
