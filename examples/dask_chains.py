@@ -28,8 +28,8 @@ For example, on a cluster whose scheduler runs on host1:
 
 Without --scheduler the script starts a cluster of its own on this machine
 (--local-workers worker processes, one thread each), reachable from this
-machine only: it listens on 127.0.0.1, its web pages too. Each worker needs the
-tavrix module (python3-tavrix) and must reach the input files, and the
+machine only: it listens on 127.0.0.1, its web pages too. Each worker needs
+the tavrix module (python3-tavrix) and must reach the input files, and the
 output folder, at the same paths: a shared file system, or one machine.
 """
 
