@@ -9,6 +9,7 @@
 
 #include "pricing/black_scholes_steps.h"
 #include "pricing/float_environment.h"
+#include "pricing/unguarded.h"
 
 namespace tavrix {
 
@@ -66,32 +67,41 @@ void PriceAtAnyVolatility(OptionValues& values, const VolatilityFreeTerms& optio
 
 double CumulativeNormal(double x)
 {
-    const detail::FloatEnvironmentGuard environment;
-    return detail::CumulativeNormalInline(x);
+    return detail::InLibraryEnvironment([&] {
+        return detail::CumulativeNormalInline(x);
+    });
+}
+
+VolatilityFreeTerms detail::VolatilityFreeTermsUnguarded(double strike, double spot, double days, double ratePercent,
+                                                         double dividendPercent)
+{
+    return VolatilityFreeTermsWith(PricerFunctions{}, strike, spot, days, ratePercent, dividendPercent);
 }
 
 VolatilityFreeTerms VolatilityFreeTermsOf(double strike, double spot, double days, double ratePercent,
                                           double dividendPercent)
 {
-    const detail::FloatEnvironmentGuard environment;
-    return detail::VolatilityFreeTermsWith(detail::PricerFunctions{}, strike, spot, days, ratePercent,
-                                           dividendPercent);
+    return detail::InLibraryEnvironment([&] {
+        return detail::VolatilityFreeTermsUnguarded(strike, spot, days, ratePercent, dividendPercent);
+    });
 }
 
 void PriceOptions(OptionValues& values, const VolatilityFreeTerms& option, double volatilityPercent)
 {
-    const detail::FloatEnvironmentGuard environment;
-    PriceAtAnyVolatility(values, option, volatilityPercent);
+    detail::InLibraryEnvironment([&] {
+        PriceAtAnyVolatility(values, option, volatilityPercent);
+    });
 }
 
 void PriceOptions(OptionValues& values, double strike, double spot, double days, double volatilityPercent,
                   double ratePercent, double dividendPercent)
 {
-    const detail::FloatEnvironmentGuard environment;
-    PriceAtAnyVolatility(
-        values,
-        detail::VolatilityFreeTermsWith(detail::PricerFunctions{}, strike, spot, days, ratePercent, dividendPercent),
-        volatilityPercent);
+    detail::InLibraryEnvironment([&] {
+        PriceAtAnyVolatility(
+            values,
+            detail::VolatilityFreeTermsWith(detail::PricerFunctions{}, strike, spot, days, ratePercent, dividendPercent),
+            volatilityPercent);
+    });
 }
 
 }  // namespace tavrix

@@ -14,6 +14,7 @@
 #include "pricing/exp_fast_path.h"
 #include "pricing/exp_lanes.h"
 #include "pricing/float_environment.h"
+#include "pricing/unguarded.h"
 
 namespace tavrix {
 
@@ -42,7 +43,7 @@ struct Options {
     void Set(int i, const ImpliedVolatilityRequest& o)
     {
         const VolatilityFreeTerms terms =
-            VolatilityFreeTermsOf(o.strike, o.spot, o.days, o.ratePercent, o.dividendPercent);
+            detail::VolatilityFreeTermsUnguarded(o.strike, o.spot, o.days, o.ratePercent, o.dividendPercent);
         spot[i] = o.spot;
         discountedSpot[i] = terms.discountedSpot;
         discountedStrike[i] = terms.discountedStrike;
@@ -51,7 +52,7 @@ struct Options {
         sqrtT[i] = terms.sqrtT;
         logMoneyness[i] = terms.logMoneyness;
         q[i] = o.dividendPercent / 100;
-        dividendDiscount[i] = o.dividendPercent == 0 ? 1.0 : 1.0 / Exp(q[i] * terms.t);
+        dividendDiscount[i] = o.dividendPercent == 0 ? 1.0 : 1.0 / detail::ExpUnguarded(q[i] * terms.t);
         put[i] = o.put ? 1.0 : 0.0;
     }
 
@@ -92,11 +93,9 @@ struct Options {
             defined ? rho : kNaN};
 }
 
-}  // namespace
-
-OptionGreeks GreeksOf(const ImpliedVolatilityRequest& option, double volatilityPercent)
+// The greeks, for the public functions below, which set the environment.
+OptionGreeks GreeksOfUnguarded(const ImpliedVolatilityRequest& option, double volatilityPercent)
 {
-    const detail::FloatEnvironmentGuard environment;
     Options o;
     o.Set(0, option);
     const detail::NormalArguments<double> d = detail::NormalArgumentsAt(o.Terms(0), volatilityPercent);
@@ -107,10 +106,9 @@ OptionGreeks GreeksOf(const ImpliedVolatilityRequest& option, double volatilityP
     return GreeksFrom(o, 0, volatilityPercent, detail::FinishNormal(n1, e1), detail::FinishNormal(n2, e2), e1);
 }
 
-void Greeks(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
-            std::span<OptionGreeks> greeks)
+void GreeksUnguarded(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
+                     std::span<OptionGreeks> greeks)
 {
-    const detail::FloatEnvironmentGuard environment;
     for (std::size_t first = 0; first < options.size(); first += kBlock) {
         const std::size_t left = options.size() - first;
         const int count = left < kBlock ? static_cast<int>(left) : kBlock;
@@ -152,6 +150,19 @@ void Greeks(std::span<const ImpliedVolatilityRequest> options, std::span<const d
         for (int i = 0; i < count; ++i)
             greeks[first + static_cast<std::size_t>(i)] = {delta[i], gamma[i], vega[i], theta[i], rho[i]};
     }
+}
+
+}  // namespace
+
+OptionGreeks GreeksOf(const ImpliedVolatilityRequest& option, double volatilityPercent)
+{
+    return detail::InLibraryEnvironment([&] { return GreeksOfUnguarded(option, volatilityPercent); });
+}
+
+void Greeks(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
+            std::span<OptionGreeks> greeks)
+{
+    detail::InLibraryEnvironment([&] { GreeksUnguarded(options, volatilitiesPercent, greeks); });
 }
 
 }  // namespace tavrix

@@ -9,6 +9,7 @@
 #include "pricing/black_scholes.h"
 #include "pricing/black_scholes_steps.h"
 #include "pricing/float_environment.h"
+#include "pricing/unguarded.h"
 
 namespace tavrix {
 
@@ -77,23 +78,26 @@ template <bool put>
 double ImpliedVolatilityCall(double strike, double spot, double days, double marketPrice,
                              double ratePercent)
 {
-    const detail::FloatEnvironmentGuard environment;
-    return Bisect<false>(VolatilityFreeTermsOf(strike, spot, days, ratePercent), marketPrice);
+    return detail::InLibraryEnvironment([&] {
+        return Bisect<false>(detail::VolatilityFreeTermsUnguarded(strike, spot, days, ratePercent), marketPrice);
+    });
 }
 
 double ImpliedVolatilityPut(double strike, double spot, double days, double marketPrice,
                             double ratePercent)
 {
-    const detail::FloatEnvironmentGuard environment;
-    return Bisect<true>(VolatilityFreeTermsOf(strike, spot, days, ratePercent), marketPrice);
+    return detail::InLibraryEnvironment([&] {
+        return Bisect<true>(detail::VolatilityFreeTermsUnguarded(strike, spot, days, ratePercent), marketPrice);
+    });
 }
 
 double ImpliedVolatility(const ImpliedVolatilityRequest& q)
 {
-    const detail::FloatEnvironmentGuard environment;
-    const VolatilityFreeTerms option =
-        VolatilityFreeTermsOf(q.strike, q.spot, q.days, q.ratePercent, q.dividendPercent);
-    return q.put ? Bisect<true>(option, q.marketPrice) : Bisect<false>(option, q.marketPrice);
+    return detail::InLibraryEnvironment([&] {
+        const VolatilityFreeTerms option =
+            detail::VolatilityFreeTermsUnguarded(q.strike, q.spot, q.days, q.ratePercent, q.dividendPercent);
+        return q.put ? Bisect<true>(option, q.marketPrice) : Bisect<false>(option, q.marketPrice);
+    });
 }
 
 }  // namespace tavrix

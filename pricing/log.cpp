@@ -15,6 +15,7 @@
 #include "pricing/elementary_functions.h"
 #include "pricing/elementary_tables.h"
 #include "pricing/float_environment.h"
+#include "pricing/unguarded.h"
 #include "pricing/wide_fixed.h"
 
 namespace tavrix {
@@ -218,9 +219,8 @@ LogParts LogFastPathParts(double x)
 
 }  // namespace detail
 
-double Log(double x)
+double detail::LogUnguarded(double x)
 {
-    const detail::FloatEnvironmentGuard environment;
     const std::uint64_t ix = std::bit_cast<std::uint64_t>(x);
     constexpr std::uint64_t kSmallestNormal = 0x0010000000000000;
     constexpr std::uint64_t kInfinity = 0x7FF0000000000000;
@@ -237,6 +237,13 @@ double Log(double x)
         return detail::LogSubnormal(x);
     }
     return detail::LogPositive(ix, 0);
+}
+
+double Log(double x)
+{
+    return detail::InLibraryEnvironment([&] {
+        return detail::LogUnguarded(x);
+    });
 }
 
 }  // namespace tavrix
