@@ -4,6 +4,7 @@
 // from start-up), every function gives the bits it gives in the default
 // environment, and the caller's environment is as it was afterwards.
 
+#include <bit>
 #include <cfenv>
 #include <cstdint>
 #include <cstring>
@@ -112,13 +113,21 @@ Inputs MakeInputs()
     return in;
 }
 
-std::vector<std::uint64_t> Results(const Inputs& in)
+// One result: which function gave it, for the report, and its bits.
+struct Result {
+    const char* function;
+    std::uint64_t bits;
+    bool operator==(const Result& other) const { return bits == other.bits; }
+};
+
+std::vector<Result> Results(const Inputs& in)
 {
-    std::vector<std::uint64_t> out;
+    std::vector<Result> out;
+    const auto add = [&out](const char* function, double x) { out.push_back({function, Bits(x)}); };
     for (double x : in.expArguments)
-        out.push_back(Bits(tavrix::Exp(x)));
+        add("Exp", tavrix::Exp(x));
     for (double x : in.logArguments)
-        out.push_back(Bits(tavrix::Log(x)));
+        add("Log", tavrix::Log(x));
     const std::size_t n = in.requests.size();
     std::vector<double> batch(n);
     tavrix::ImpliedVolatilities(in.requests, batch);
@@ -128,20 +137,20 @@ std::vector<std::uint64_t> Results(const Inputs& in)
     tavrix::Greeks(in.requests, in.volatilities, greeks);
     for (std::size_t i = 0; i < n; ++i) {
         const tavrix::ImpliedVolatilityRequest& q = in.requests[i];
-        out.push_back(Bits(batch[i]));
-        out.push_back(static_cast<std::uint64_t>(statuses[i]));
+        add("ImpliedVolatilities", batch[i]);
+        out.push_back({"RangeStatuses", static_cast<std::uint64_t>(statuses[i])});
         const tavrix::OptionGreeks& g = greeks[i];
         for (double x : {g.delta, g.gamma, g.vega, g.theta, g.rho})
-            out.push_back(Bits(x));
+            add("Greeks", x);
         if (i % 10 == 0) {
             // The one-at-a-time forms on a tenth of them.
-            out.push_back(Bits(tavrix::ImpliedVolatility(q)));
+            add("ImpliedVolatility", tavrix::ImpliedVolatility(q));
             tavrix::OptionValues v;
             tavrix::PriceOptions(v, q.strike, q.spot, q.days, in.volatilities[i], q.ratePercent, q.dividendPercent);
             for (double x : {v.d1, v.d2, v.call, v.put})
-                out.push_back(Bits(x));
-            out.push_back(Bits(tavrix::GreeksOf(q, in.volatilities[i]).vega));
-            out.push_back(Bits(tavrix::CumulativeNormal(v.d1)));
+                add("PriceOptions", x);
+            add("GreeksOf", tavrix::GreeksOf(q, in.volatilities[i]).vega);
+            add("CumulativeNormal", tavrix::CumulativeNormal(v.d1));
         }
     }
     return out;
@@ -153,9 +162,9 @@ const Inputs& SharedInputs()
     return inputs;
 }
 
-const std::vector<std::uint64_t>& DefaultResults()
+const std::vector<Result>& DefaultResults()
 {
-    static const std::vector<std::uint64_t> results = Results(SharedInputs());
+    static const std::vector<Result> results = Results(SharedInputs());
     return results;
 }
 
@@ -164,8 +173,8 @@ class CallersEnvironment : public testing::TestWithParam<Environment> {};
 TEST_P(CallersEnvironment, changes_no_bit_of_any_result)
 {
     const Inputs& in = SharedInputs();
-    const std::vector<std::uint64_t>& expected = DefaultResults();
-    std::vector<std::uint64_t> got;
+    const std::vector<Result>& expected = DefaultResults();
+    std::vector<Result> got;
     double exp740 = 0, log1e310 = 0, ivCall = 0;
     bool restored = false;
     {
@@ -184,14 +193,15 @@ TEST_P(CallersEnvironment, changes_no_bit_of_any_result)
     EXPECT_SAME_DOUBLE(-713.80137882815416, log1e310);
     EXPECT_SAME_DOUBLE(39.97917175292969, ivCall);
     ASSERT_EQ(expected.size(), got.size());
-    std::size_t differing = 0, first = 0;
-    for (std::size_t i = expected.size(); i-- > 0;) {
-        if (expected[i] != got[i]) {
-            ++differing;
-            first = i;
-        }
+    std::size_t differing = 0;
+    std::string which;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (!(expected[i] == got[i]) && ++differing <= 5)
+            which += "\n  result " + std::to_string(i) + ", " + expected[i].function + ": " +
+                     tavrix::test::ShowDouble(std::bit_cast<double>(got[i].bits)) + " instead of " +
+                     tavrix::test::ShowDouble(std::bit_cast<double>(expected[i].bits));
     }
-    EXPECT_EQ(0u, differing) << "of " << expected.size() << " results; the first at " << first;
+    EXPECT_EQ(0u, differing) << "of " << expected.size() << " results:" << which;
 }
 
 const Environment kEnvironments[] = {
