@@ -97,9 +97,10 @@ private:
 #elif defined(__aarch64__)
 
 // On 64-bit Arm the rounding mode, flush-to-zero, default-NaN (which would
-// replace a NaN's payload) and the exception traps are all in FPCR, whose
-// reading waits for nothing; the exception flags are apart, in FPSR, and
-// stay as the library leaves them.
+// replace a NaN's payload) and the exception traps are all in FPCR, read
+// on every call; the exception flags are apart, in FPSR, and stay as the
+// library leaves them. (Not measured: no Arm machine builds this project's
+// tests yet.)
 inline unsigned long long ReadFpcr()
 {
     unsigned long long fpcr;
