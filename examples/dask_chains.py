@@ -14,7 +14,11 @@ usage:
   INPUT   CSV files or patterns ("chains/*.csv"), read in their order, each
           with a header row
   OUTPUT  a folder that receives part-00000.csv, part-00001.csv ... (each
-          with the header), or with --single-file one CSV file
+          with the header), or with --single-file one CSV file: its parts
+          are written to a folder beside it and joined, in order, where
+          the script runs, once every part is done, so a part a worker
+          wrote twice (after another worker died) is there only once, and
+          OUTPUT appears whole or not at all
 
 For example, on a cluster whose scheduler runs on host1:
 
@@ -23,14 +27,18 @@ For example, on a cluster whose scheduler runs on host1:
       --quote bid,mid,ask --greeks 'chains/*.csv' results/
 
 Without --scheduler the script starts a cluster of its own on this machine
-(--local-workers worker processes, one thread each). Each worker needs the
-tavrix module (python3-tavrix) and must reach the input files, and the
+(--local-workers worker processes, one thread each), reachable from this
+machine only: it listens on 127.0.0.1, its web pages too. Each worker needs
+the tavrix module (python3-tavrix) and must reach the input files, and the
 output folder, at the same paths: a shared file system, or one machine.
 """
 
 import argparse
+import contextlib
 import os
+import shutil
 import sys
+import tempfile
 
 import dask.dataframe as dd
 import pandas as pd
@@ -92,10 +100,49 @@ def solve(inputs, output, options, *, blocksize="64MB", single_file=False):
     # keeps the machine from being asked for more threads than it has.
     result = frame.map_partitions(tavrix.chain, meta=meta, threads=1, **options)
     if single_file:
-        result.to_csv(output, single_file=True, index=False)
+        _write_one_file(result, meta, output)
     else:
         os.makedirs(output, exist_ok=True)
-        result.to_csv(os.path.join(output, "part-*.csv"), name_function=lambda i: f"{i:05d}", index=False)
+        result.to_csv(os.path.join(output, "part-*.csv"), name_function=_part_name, index=False)
+
+
+def _part_name(i):
+    return f"{i:05d}"
+
+
+def _write_one_file(result, meta, output):
+    """The result as one CSV file. Appending each partition to one file is
+    not safe to retry: a partition whose worker dies while it writes is
+    written again, after what the dead worker had written of it. So each
+    partition is a file of its own, which a retry writes anew, and the files
+    are joined only once all are done, and renamed into place."""
+    folder = tempfile.mkdtemp(prefix=f".{os.path.basename(output)}.", suffix=".parts",
+                              dir=os.path.dirname(os.path.abspath(output)))
+    try:
+        result.to_csv(os.path.join(folder, "part-*.csv"), name_function=_part_name, index=False, header=False)
+        parts = [f"part-{_part_name(i)}.csv" for i in range(result.npartitions)]
+        joined = os.path.join(folder, "joined.csv")
+        with open(joined, "wb") as out:
+            # The header as pandas writes it, once; the parts have none.
+            out.write(meta.to_csv(index=False).encode())
+            for name in parts:
+                with open(os.path.join(folder, name), "rb") as part:
+                    shutil.copyfileobj(part, out, 1 << 20)
+        os.replace(joined, output)
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+@contextlib.contextmanager
+def local_cluster(workers):
+    """A cluster of `workers` processes on this machine and a Client of it.
+    Everything listens on 127.0.0.1 only, the web pages (the dashboard, the
+    workers' status) too, on ports the system picks: nothing here is for
+    other hosts to reach, and a second run does not collide with the first."""
+    with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, host="127.0.0.1",
+                      dashboard_address="127.0.0.1:0", worker_dashboard_address="127.0.0.1:0") as cluster, \
+            Client(cluster) as client:
+        yield cluster, client
 
 
 def main(argv=None):
@@ -105,8 +152,7 @@ def main(argv=None):
         with Client(args.scheduler, timeout="30s"):
             solve(args.inputs, args.output, options, blocksize=args.blocksize, single_file=args.single_file)
         return 0
-    with LocalCluster(n_workers=args.local_workers, threads_per_worker=1, processes=True, host="127.0.0.1",
-                      dashboard_address=None) as cluster, Client(cluster):
+    with local_cluster(args.local_workers):
         solve(args.inputs, args.output, options, blocksize=args.blocksize, single_file=args.single_file)
     return 0
 

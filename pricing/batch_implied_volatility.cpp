@@ -37,7 +37,9 @@
 #include "pricing/black_scholes_steps.h"
 #include "pricing/elementary_functions.h"
 #include "pricing/exp_lanes.h"
+#include "pricing/float_environment.h"
 #include "pricing/replayed_search.h"
+#include "pricing/unguarded.h"
 #include "pricing/search_bracket.h"
 
 namespace tavrix {
@@ -267,7 +269,8 @@ struct Kernel {
             // The volatility-free part of every pricing, once per search, as
             // the scalar search does it.
             b.terms[i] =
-                VolatilityFreeTermsOf(q[i].strike, q[i].spot, q[i].days, q[i].ratePercent, q[i].dividendPercent);
+                detail::VolatilityFreeTermsUnguarded(q[i].strike, q[i].spot, q[i].days, q[i].ratePercent,
+                                                     q[i].dividendPercent);
             b.marketPrice[i] = q[i].marketPrice;
             b.put[i] = q[i].put;
             b.lo[i] = kSearchLowest;
@@ -460,13 +463,15 @@ bool HasAvx2()
 
 void ImpliedVolatilities(std::span<const ImpliedVolatilityRequest> requests, std::span<double> results)
 {
+    detail::InLibraryEnvironment([&] {
 #if TAVRIX_BATCH_AVX2
-    if (detail::HasAvx2()) {
-        detail::ImpliedVolatilitiesAvx2(requests, results);
-        return;
-    }
+        if (detail::HasAvx2()) {
+            detail::ImpliedVolatilitiesAvx2(requests, results);
+            return;
+        }
 #endif
-    detail::ImpliedVolatilitiesPortable(requests, results);
+        detail::ImpliedVolatilitiesPortable(requests, results);
+    });
 }
 
 }  // namespace tavrix

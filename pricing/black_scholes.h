@@ -16,7 +16,10 @@ double CumulativeNormal(double x);
 
 // Black-Scholes prices of a European call and put. Units are the
 // calculator's: currency, calendar days, percent per year. Inputs are not
-// checked: degenerate ones give infinities or NaNs.
+// checked: degenerate ones give infinities or NaNs. A negative or infinite
+// volatility gives NaN everywhere (-0 is zero volatility); a finite one too
+// large for sigma^2 t to be a double is still priced, with d1 and d2 grouped
+// so as not to overflow (black_scholes.cpp).
 //
 // With a dividend yield (continuously compounded, percent a year), the
 // Black-Scholes-Merton prices: the Black-Scholes ones on the spot discounted

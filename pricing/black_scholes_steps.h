@@ -23,6 +23,7 @@
 #include "pricing/elementary_functions.h"
 #include "pricing/exp_fast_path.h"
 #include "pricing/option_values.h"
+#include "pricing/unguarded.h"
 
 namespace tavrix::detail {
 
@@ -42,11 +43,12 @@ inline constexpr double kNormalDensityScale = 0.398942280401;
 
 // The pricer's own elementary functions: Exp's fast path inlined where it
 // decides (it is on the chain of operations that each search step waits
-// for), the out-of-line functions otherwise. The same doubles as tavrix::Exp
-// and tavrix::Log.
+// for), the out-of-line functions otherwise, in the environment the public
+// function that runs them has set. The same doubles as tavrix::Exp and
+// tavrix::Log.
 struct PricerFunctions {
     static double Exp(double x) { return ExpInline(x); }
-    static double Log(double x) { return tavrix::Log(x); }
+    static double Log(double x) { return LogUnguarded(x); }
 };
 
 // The cumulative normal up to its one exponential: what the caller takes

@@ -1,7 +1,7 @@
 #pragma once
 
 // The parts of Exp and Log that tests and benchmarks look at one by one.
-// Not for the pricer: it calls tavrix::Exp and tavrix::Log.
+// Not for the pricer: it calls Exp and Log whole (unguarded.h).
 
 #include <cmath>
 

@@ -10,6 +10,8 @@
 #include "pricing/elementary_detail.h"
 #include "pricing/elementary_functions.h"
 #include "pricing/exp_fast_path.h"
+#include "pricing/float_environment.h"
+#include "pricing/unguarded.h"
 #include "pricing/wide_fixed.h"
 
 namespace tavrix {
@@ -40,7 +42,7 @@ double ExpAccurate(double x)
 
 }  // namespace detail
 
-double Exp(double x)
+double detail::ExpUnguarded(double x)
 {
     bool accepted;
     const double fast = detail::ExpFastPath(x, accepted);
@@ -61,6 +63,13 @@ double Exp(double x)
     if (std::bit_cast<std::uint64_t>(x) << 1 <= std::bit_cast<std::uint64_t>(0x1p-54) << 1)
         return 1.0;
     return detail::ExpAccurate(x);
+}
+
+double Exp(double x)
+{
+    return detail::InLibraryEnvironment([&] {
+        return detail::ExpUnguarded(x);
+    });
 }
 
 }  // namespace tavrix

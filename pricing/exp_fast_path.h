@@ -33,6 +33,7 @@
 
 #include "pricing/elementary_functions.h"
 #include "pricing/elementary_tables.h"
+#include "pricing/unguarded.h"
 
 namespace tavrix::detail {
 
@@ -150,13 +151,14 @@ inline double ExpFastPath(double x, bool& accepted)
 }
 
 // Exp for code inside pricing/, inlined: the fast path where it decides,
-// else the out-of-line Exp. The same doubles as tavrix::Exp.
+// else the out-of-line Exp (in the environment its caller has set). The
+// same doubles as tavrix::Exp.
 inline double ExpInline(double x)
 {
     const ExpParts parts = ExpFastPathParts(x);
     if (std::fabs(x) <= kExpFastPathLimit && ExpRoundingTestPasses(parts)) [[likely]]
         return (parts.high + parts.low) * parts.scale;
-    return tavrix::Exp(x);
+    return ExpUnguarded(x);
 }
 
 }  // namespace tavrix::detail

@@ -8,6 +8,7 @@
 
 #include "pricing/elementary_functions.h"
 #include "pricing/exp_fast_path.h"
+#include "pricing/unguarded.h"
 
 namespace tavrix::detail {
 
@@ -29,7 +30,7 @@ template <int m>
     for (int i = 0; i < m; ++i)
         all = all < accepted[i] ? all : accepted[i];
     for (int i = 0; i < m; ++i)
-        x[i] = all != 0 || accepted[i] != 0 ? fast[i] : tavrix::Exp(x[i]);
+        x[i] = all != 0 || accepted[i] != 0 ? fast[i] : ExpUnguarded(x[i]);
 }
 
 }  // namespace tavrix::detail

@@ -13,6 +13,8 @@
 #include "pricing/elementary_functions.h"
 #include "pricing/exp_fast_path.h"
 #include "pricing/exp_lanes.h"
+#include "pricing/float_environment.h"
+#include "pricing/unguarded.h"
 
 namespace tavrix {
 
@@ -41,7 +43,7 @@ struct Options {
     void Set(int i, const OptionTerms& o)
     {
         const VolatilityFreeTerms terms =
-            VolatilityFreeTermsOf(o.strike, o.spot, o.days, o.ratePercent, o.dividendPercent);
+            detail::VolatilityFreeTermsUnguarded(o.strike, o.spot, o.days, o.ratePercent, o.dividendPercent);
         spot[i] = o.spot;
         discountedSpot[i] = terms.discountedSpot;
         discountedStrike[i] = terms.discountedStrike;
@@ -50,7 +52,7 @@ struct Options {
         sqrtT[i] = terms.sqrtT;
         logMoneyness[i] = terms.logMoneyness;
         q[i] = o.dividendPercent / 100;
-        dividendDiscount[i] = o.dividendPercent == 0 ? 1.0 : 1.0 / Exp(q[i] * terms.t);
+        dividendDiscount[i] = o.dividendPercent == 0 ? 1.0 : 1.0 / detail::ExpUnguarded(q[i] * terms.t);
         put[i] = o.kind == OptionKind::put ? 1.0 : 0.0;
     }
 
@@ -143,20 +145,25 @@ void GreeksOfBlocks(std::span<const Option> options, std::span<const double> vol
 
 OptionGreeks GreeksOf(const OptionTerms& option, double volatilityPercent)
 {
-    Options o;
-    o.Set(0, option);
-    const detail::NormalArguments<double> d = detail::NormalArgumentsAt(o.Terms(0), volatilityPercent);
-    const detail::NormalBeforeExp<double> n1 = detail::StartNormal(d.d1);
-    const detail::NormalBeforeExp<double> n2 = detail::StartNormal(d.d2);
-    const double e1 = detail::ExpInline(n1.exponent);
-    const double e2 = detail::ExpInline(n2.exponent);
-    return GreeksFrom(o, 0, volatilityPercent, detail::FinishNormal(n1, e1), detail::FinishNormal(n2, e2), e1);
+    return detail::InLibraryEnvironment([&] {
+        Options o;
+        o.Set(0, option);
+        const detail::NormalArguments<double> d = detail::NormalArgumentsAt(o.Terms(0), volatilityPercent);
+        const detail::NormalBeforeExp<double> n1 = detail::StartNormal(d.d1);
+        const detail::NormalBeforeExp<double> n2 = detail::StartNormal(d.d2);
+        const double e1 = detail::ExpInline(n1.exponent);
+        const double e2 = detail::ExpInline(n2.exponent);
+        return GreeksFrom(o, 0, volatilityPercent, detail::FinishNormal(n1, e1), detail::FinishNormal(n2, e2), e1);
+    });
 }
 
 void Greeks(std::span<const OptionTerms> options, std::span<const double> volatilitiesPercent,
             std::span<OptionGreeks> greeks)
 {
-    GreeksOfBlocks(options, volatilitiesPercent, greeks, [](const OptionTerms& o) -> const OptionTerms& { return o; });
+    detail::InLibraryEnvironment([&] {
+        GreeksOfBlocks(options, volatilitiesPercent, greeks,
+                       [](const OptionTerms& o) -> const OptionTerms& { return o; });
+    });
 }
 
 OptionGreeks GreeksOf(const ImpliedVolatilityRequest& option, double volatilityPercent)
@@ -167,7 +174,10 @@ OptionGreeks GreeksOf(const ImpliedVolatilityRequest& option, double volatilityP
 void Greeks(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
             std::span<OptionGreeks> greeks)
 {
-    GreeksOfBlocks(options, volatilitiesPercent, greeks, [](const ImpliedVolatilityRequest& o) { return TermsOf(o); });
+    detail::InLibraryEnvironment([&] {
+        GreeksOfBlocks(options, volatilitiesPercent, greeks,
+                       [](const ImpliedVolatilityRequest& o) { return TermsOf(o); });
+    });
 }
 
 }  // namespace tavrix

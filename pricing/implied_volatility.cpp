@@ -11,6 +11,8 @@
 #include "pricing/black_scholes.h"
 #include "pricing/black_scholes_steps.h"
 #include "pricing/replayed_search.h"
+#include "pricing/float_environment.h"
+#include "pricing/unguarded.h"
 
 namespace tavrix {
 
@@ -88,20 +90,28 @@ double FullBisection(const VolatilityFreeTerms& option, double marketPrice, bool
 double ImpliedVolatilityCall(double strike, double spot, double days, double marketPrice,
                              double ratePercent)
 {
-    return detail::ReplayedSearch(VolatilityFreeTermsOf(strike, spot, days, ratePercent), marketPrice, false);
+    return detail::InLibraryEnvironment([&] {
+        return detail::ReplayedSearch(detail::VolatilityFreeTermsUnguarded(strike, spot, days, ratePercent), marketPrice,
+                                      false);
+    });
 }
 
 double ImpliedVolatilityPut(double strike, double spot, double days, double marketPrice,
                             double ratePercent)
 {
-    return detail::ReplayedSearch(VolatilityFreeTermsOf(strike, spot, days, ratePercent), marketPrice, true);
+    return detail::InLibraryEnvironment([&] {
+        return detail::ReplayedSearch(detail::VolatilityFreeTermsUnguarded(strike, spot, days, ratePercent), marketPrice,
+                                      true);
+    });
 }
 
 double ImpliedVolatility(const ImpliedVolatilityRequest& q)
 {
-    const VolatilityFreeTerms option =
-        VolatilityFreeTermsOf(q.strike, q.spot, q.days, q.ratePercent, q.dividendPercent);
-    return detail::ReplayedSearch(option, q.marketPrice, q.put);
+    return detail::InLibraryEnvironment([&] {
+        const VolatilityFreeTerms option =
+            detail::VolatilityFreeTermsUnguarded(q.strike, q.spot, q.days, q.ratePercent, q.dividendPercent);
+        return detail::ReplayedSearch(option, q.marketPrice, q.put);
+    });
 }
 
 }  // namespace tavrix

@@ -14,6 +14,8 @@
 #include "pricing/elementary_detail.h"
 #include "pricing/elementary_functions.h"
 #include "pricing/elementary_tables.h"
+#include "pricing/float_environment.h"
+#include "pricing/unguarded.h"
 #include "pricing/wide_fixed.h"
 
 namespace tavrix {
@@ -217,7 +219,7 @@ LogParts LogFastPathParts(double x)
 
 }  // namespace detail
 
-double Log(double x)
+double detail::LogUnguarded(double x)
 {
     const std::uint64_t ix = std::bit_cast<std::uint64_t>(x);
     constexpr std::uint64_t kSmallestNormal = 0x0010000000000000;
@@ -235,6 +237,13 @@ double Log(double x)
         return detail::LogSubnormal(x);
     }
     return detail::LogPositive(ix, 0);
+}
+
+double Log(double x)
+{
+    return detail::InLibraryEnvironment([&] {
+        return detail::LogUnguarded(x);
+    });
 }
 
 }  // namespace tavrix

@@ -7,7 +7,10 @@
 #include <cstring>
 
 #include "pricing/black_scholes.h"
+#include "pricing/black_scholes_steps.h"
+#include "pricing/float_environment.h"
 #include "pricing/search_bracket.h"
+#include "pricing/unguarded.h"
 
 namespace tavrix {
 
@@ -101,9 +104,9 @@ struct BracketEnds {
 BracketEnds EndsOf(const ImpliedVolatilityRequest& q)
 {
     BracketEnds ends;
-    ends.terms = VolatilityFreeTermsOf(q.strike, q.spot, q.days, q.ratePercent, q.dividendPercent);
-    PriceOptions(ends.lowest, ends.terms, kSearchLowest);
-    PriceOptions(ends.highest, ends.terms, kSearchHighest);
+    ends.terms = detail::VolatilityFreeTermsUnguarded(q.strike, q.spot, q.days, q.ratePercent, q.dividendPercent);
+    detail::PriceOptionsWith(detail::PricerFunctions{}, ends.lowest, ends.terms, kSearchLowest);
+    detail::PriceOptionsWith(detail::PricerFunctions{}, ends.highest, ends.terms, kSearchHighest);
     return ends;
 }
 
@@ -122,14 +125,8 @@ RangeLimits LimitsOf(const BracketEnds& ends, bool put)
     return limits;
 }
 
-}  // namespace
-
-RangeLimits RangeLimitsOf(const ImpliedVolatilityRequest& request)
-{
-    return LimitsOf(EndsOf(request), request.put);
-}
-
-RangeStatus RangeStatusOf(double marketPrice, const RangeLimits& limits)
+// The status, for the public functions below, which set the environment.
+RangeStatus StatusOf(double marketPrice, const RangeLimits& limits)
 {
     if (marketPrice < limits.lowest)
         return RangeStatus::belowRange;
@@ -145,28 +142,48 @@ RangeStatus RangeStatusOf(double marketPrice, const RangeLimits& limits)
     return RangeStatus::ok;
 }
 
+}  // namespace
+
+RangeLimits RangeLimitsOf(const ImpliedVolatilityRequest& request)
+{
+    return detail::InLibraryEnvironment([&] {
+        return LimitsOf(EndsOf(request), request.put);
+    });
+}
+
+RangeStatus RangeStatusOf(double marketPrice, const RangeLimits& limits)
+{
+    return detail::InLibraryEnvironment([&] {
+        return StatusOf(marketPrice, limits);
+    });
+}
+
 RangeStatus RangeStatusOf(const ImpliedVolatilityRequest& request)
 {
-    return RangeStatusOf(request.marketPrice, RangeLimitsOf(request));
+    return detail::InLibraryEnvironment([&] {
+        return StatusOf(request.marketPrice, LimitsOf(EndsOf(request), request.put));
+    });
 }
 
 void RangeStatuses(std::span<const ImpliedVolatilityRequest> requests, std::span<RangeStatus> statuses)
 {
-    BracketEnds ends;
-    double key[5] = {};
-    bool known = false;
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-        const ImpliedVolatilityRequest& q = requests[i];
-        // The same option as the last one (compared by their bits, so that
-        // NaNs match too) keeps its pricing.
-        const double option[5] = {q.strike, q.spot, q.days, q.ratePercent, q.dividendPercent};
-        if (!known || std::memcmp(option, key, sizeof key) != 0) {
-            ends = EndsOf(q);
-            std::memcpy(key, option, sizeof key);
-            known = true;
+    detail::InLibraryEnvironment([&] {
+        BracketEnds ends;
+        double key[5] = {};
+        bool known = false;
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            const ImpliedVolatilityRequest& q = requests[i];
+            // The same option as the last one (compared by their bits, so that
+            // NaNs match too) keeps its pricing.
+            const double option[5] = {q.strike, q.spot, q.days, q.ratePercent, q.dividendPercent};
+            if (!known || std::memcmp(option, key, sizeof key) != 0) {
+                ends = EndsOf(q);
+                std::memcpy(key, option, sizeof key);
+                known = true;
+            }
+            statuses[i] = StatusOf(q.marketPrice, LimitsOf(ends, q.put));
         }
-        statuses[i] = RangeStatusOf(q.marketPrice, LimitsOf(ends, q.put));
-    }
+    });
 }
 
 }  // namespace tavrix

@@ -12,7 +12,9 @@
 // calendar days (years of 365 days), prices and strikes in the currency of
 // the quote. Every result is the same double, to the bit, on every processor
 // and platform the library is built for, and the same as the calculator
-// shows.
+// shows, whatever floating-point environment the caller runs in (rounding
+// mode, flush-to-zero, denormals-are-zero, as -ffast-math sets them): each
+// function computes in its own and gives the caller's back.
 //
 // What a caller may use, all in namespace tavrix:
 //
@@ -58,7 +60,7 @@
 // Prices (pricing/black_scholes.h, pricing/option_values.h)
 //   PriceOptions(OptionValues&, strike, spot, days, volatilityPercent, ratePercent, dividendPercent = 0)
 //     the Black-Scholes(-Merton) call and put (and d1, d2) of a European
-//     option.
+//     option; NaN at a negative or infinite volatility.
 //   PricesOf(terms, volatilityPercent) -> OptionValues, PriceOf(terms, volatilityPercent)
 //     the same for an option's terms: both prices, or that of its kind.
 //   CumulativeNormal(x)

@@ -1,11 +1,12 @@
 // The pricer's values: the cumulative normal's known values and rounding,
 // the textbook and the calculator's default options, the grouping of the
-// put, and degenerate inputs.
+// put, degenerate inputs, and volatilities no option has.
 
 #include <cmath>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -154,5 +155,75 @@ INSTANTIATE_TEST_SUITE_P(
         DegenerateCase{"zero_spot", 250, 0, 17, 20, 0.34, -kInf, -kInf, 0.0, kDiscountedStrike},
         DegenerateCase{"negative_days", 250, 263.95, -1, 20, 0.34, kNaN, kNaN, kNaN, kNaN}),
     [](const testing::TestParamInfo<DegenerateCase>& info) { return std::string(info.param.name); });
+
+// Volatilities no option has: negative ones are not volatilities (NaN, as
+// the greeks give), -0 is zero, an infinite one has no price (NaN), and a
+// finite one, however large, its price: beyond a few thousand percent the
+// call is worth the spot, also where sigma^2 overflows (from 1.3e156
+// percent), which must not give the value at zero volatility instead. Both
+// forms of PriceOptions, to the bit.
+struct VolatilityCase {
+    const char* name;
+    double days, volatility;
+    double call, put;  // to the bit; NaN for any NaN
+};
+
+std::ostream& operator<<(std::ostream& os, const VolatilityCase& c) { return os << c.name; }
+
+class VolatilitiesNoOptionHas : public testing::TestWithParam<VolatilityCase> {};
+
+TEST_P(VolatilitiesNoOptionHas, give_exactly_these_values)
+{
+    const VolatilityCase& c = GetParam();
+    const OptionValues v = Price(250, 263.95, c.days, c.volatility, 0.34);
+    EXPECT_SAME_DOUBLE(c.call, v.call);
+    EXPECT_SAME_DOUBLE(c.put, v.put);
+    OptionValues fromTerms;
+    PriceOptions(fromTerms, tavrix::VolatilityFreeTermsOf(250, 263.95, c.days, 0.34), c.volatility);
+    for (auto [a, b] : {std::pair{v.d1, fromTerms.d1}, {v.d2, fromTerms.d2}, {v.call, fromTerms.call},
+                        {v.put, fromTerms.put}})
+        EXPECT_SAME_DOUBLE(a, b);
+    // Where there is a price, d1 and d2 say which way the normals went.
+    if (!std::isnan(c.call) && c.volatility > 1e4) {
+        EXPECT_GT(v.d1, 40);
+        EXPECT_LT(v.d2, -40);
+    }
+}
+
+// The put at a volatility large enough that N(d1) = 1 and N(d2) = 0: parity
+// from the call, the spot.
+const double kPutAtLargeVolatility = 263.95 + (kDiscountedStrike - 263.95);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VolatilitiesNoOptionHas,
+    testing::Values(
+        VolatilityCase{"ten_thousand_percent", 17, 1e4, 263.95, kPutAtLargeVolatility},
+        VolatilityCase{"1e156_percent", 17, 1e156, 263.95, kPutAtLargeVolatility},
+        VolatilityCase{"2e156_percent_whose_square_overflows", 17, 2e156, 263.95, kPutAtLargeVolatility},
+        VolatilityCase{"the_largest_double", 17, std::numeric_limits<double>::max(), 263.95,
+                       kPutAtLargeVolatility},
+        VolatilityCase{"1e155_percent_over_a_thousand_years_whose_variance_overflows", 365e3, 1e155, 263.95,
+                       263.95 + (250 / std::exp(0.0034 * (365e3 / 365.0)) - 263.95)},
+        VolatilityCase{"infinite", 17, kInf, kNaN, kNaN},
+        VolatilityCase{"negative", 17, -20, kNaN, kNaN},
+        VolatilityCase{"the_least_negative", 17, -std::numeric_limits<double>::denorm_min(), kNaN, kNaN},
+        VolatilityCase{"minus_infinity", 17, -kInf, kNaN, kNaN},
+        VolatilityCase{"negative_zero_is_zero", 17, -0.0, 263.95 - kDiscountedStrike, 0.0}),
+    [](const testing::TestParamInfo<VolatilityCase>& info) { return std::string(info.param.name); });
+
+// A volatility whose square overflows over a time so short that s = sigma
+// sqrt(t) is 1: the price of a total standard deviation of 1, as an option
+// of a year at 100 % and no rate has it (the rate's effect over 1e-316
+// years is nothing), not the spot and not the value at zero volatility.
+TEST(PriceOptions, huge_volatility_over_a_tiny_time_prices_its_total_deviation)
+{
+    const double days = 365 * 0x1p-1050;  // t = 2^-1050, sqrt(t) = 2^-525, exactly
+    const OptionValues v = Price(250, 263.95, days, 100 * 0x1p525, 0.34);
+    const OptionValues year = Price(250, 263.95, 365, 100, 0);
+    EXPECT_NEAR(year.call, v.call, 1e-12);
+    EXPECT_NEAR(year.put, v.put, 1e-12);
+    EXPECT_NEAR(year.d1, v.d1, 1e-15);
+    EXPECT_NEAR(year.d2, v.d2, 1e-15);
+}
 
 }  // namespace

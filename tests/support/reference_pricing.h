@@ -34,11 +34,18 @@ double ReferenceNormal(Functions& functions, double x)
 
 // Black-Scholes, and with a dividend yield Black-Scholes-Merton: the same
 // formula on the spot divided by e^(q T), which without a dividend (0 or -0)
-// is the spot itself.
+// is the spot itself. A negative volatility has no price (NaN in every
+// field); -0 is zero. (Volatilities so large that v^2 t overflows, which the
+// pricer regroups, are not for this oracle: its tests stay below them.)
 template <class Functions>
 OptionValues ReferencePrice(Functions& functions, double strike, double spot, double days, double volatility,
                             double rate, double dividend = 0.0)
 {
+    if (volatility < 0) {
+        const double nan = std::nan("");
+        return {nan, nan, nan, nan};
+    }
+    volatility = volatility == 0 ? 0.0 : volatility;
     const double t = days / 365.0;
     const double r = rate / 100;
     const double v = volatility / 100;
