@@ -5,6 +5,8 @@
 
 #include "pricing/greeks.h"
 
+#include <cmath>
+
 #include <cstddef>
 #include <limits>
 
@@ -62,6 +64,29 @@ struct Options {
     }
 };
 
+// d1 and d2 as the pricer has them, except where sigma^2 t overflows
+// (sigma beyond about 1.3e154, or less over a very long time): there d1 as
+// written is inf / finite = inf and d2 = inf - s = inf too, which would give
+// the greeks of zero volatility (theta and rho of the intrinsic value).
+// Grouped as a +- s/2 with a = (ln(S/K) + r t) / s, nothing overflows while
+// s does not: N(d2) = 0, the density 0, and the greeks are the limit the
+// price has there (the call worth the discounted spot). Every other d1 is
+// the pricer's, to the bit: this changes only arguments that were infinite.
+[[gnu::always_inline]] inline detail::NormalArguments<double> ArgumentsAt(const VolatilityFreeTerms& terms,
+                                                                         double volatilityPercent)
+{
+    detail::NormalArguments<double> d = detail::NormalArgumentsAt(terms, volatilityPercent);
+    if (std::isinf(d.d1)) [[unlikely]] {
+        const double s = volatilityPercent / 100 * terms.sqrtT;
+        const double drift = terms.logMoneyness + terms.r * terms.t;
+        if (s > 0 && std::isfinite(s) && std::isfinite(drift)) {
+            const double a = drift / s;
+            d = {a + 0.5 * s, a - 0.5 * s};
+        }
+    }
+    return d;
+}
+
 // The greeks of option i at a volatility from the cumulative normals at d1
 // and d2 and from e^(-d1^2/2), the exponential the first of them was made
 // from (the same double whatever the sign of d1).
@@ -113,7 +138,7 @@ void GreeksOfBlocks(std::span<const Option> options, std::span<const double> vol
         // of all of them together, then the rest.
         double d1[kBlock], d2[kBlock], k1[kBlock], k2[kBlock], e[2 * kBlock];
         for (int i = 0; i < kBlock; ++i) {
-            const detail::NormalArguments<double> d = detail::NormalArgumentsAt(o.Terms(i), volatility[i]);
+            const detail::NormalArguments<double> d = ArgumentsAt(o.Terms(i), volatility[i]);
             const detail::NormalBeforeExp<double> n1 = detail::StartNormal(d.d1);
             const detail::NormalBeforeExp<double> n2 = detail::StartNormal(d.d2);
             d1[i] = d.d1;
@@ -148,7 +173,7 @@ OptionGreeks GreeksOf(const OptionTerms& option, double volatilityPercent)
     return detail::InLibraryEnvironment([&] {
         Options o;
         o.Set(0, option);
-        const detail::NormalArguments<double> d = detail::NormalArgumentsAt(o.Terms(0), volatilityPercent);
+        const detail::NormalArguments<double> d = ArgumentsAt(o.Terms(0), volatilityPercent);
         const detail::NormalBeforeExp<double> n1 = detail::StartNormal(d.d1);
         const detail::NormalBeforeExp<double> n2 = detail::StartNormal(d.d2);
         const double e1 = detail::ExpInline(n1.exponent);

@@ -2,6 +2,7 @@
 // units they are given in; and NaN where there is no derivative to take.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -110,6 +111,36 @@ TEST(Greeks, have_the_signs_traders_expect)
     EXPECT_EQ(c.vega, p.vega);
     // Deltas a dividend discount apart, e^(-0.01 * 182 / 365).
     EXPECT_NEAR(std::exp(-0.01 * 182 / 365), c.delta - p.delta, 1e-15);
+}
+
+// Where sigma^2 t overflows the greeks are still those of a huge
+// volatility, not of none: the call is worth the discounted spot and the put
+// the discounted strike, so the call's delta is the dividend discount and the
+// put's 0, gamma and vega are 0, theta is the drift of what each is worth
+// (q S e^(-q t) and r K e^(-r t) a year) and rho the put's -t K e^(-r t).
+// The same at 1e156 percent (no overflow), 2e156 and 1e300 (overflow), one
+// at a time and in a batch.
+TEST(Greeks, at_volatilities_whose_square_overflows_are_those_of_a_huge_volatility)
+{
+    const double t = 17.0 / 365, q = 0.01, r = 0.0034;
+    const double spotDiscount = std::exp(-q * t), strikeDiscount = std::exp(-r * t);
+    for (double volatility : {1e156, 2e156, 1e300}) {
+        for (bool put : {false, true}) {
+            const tavrix::OptionTerms option = tavrix::TermsOf({250, 263.95, 17, 0, 0.34, put, 1});
+            const std::array<tavrix::OptionTerms, 2> options{option, option};
+            const std::array<double, 2> volatilities{volatility, volatility};
+            std::array<OptionGreeks, 2> batch;
+            tavrix::Greeks(options, volatilities, batch);
+            for (const OptionGreeks& g : {tavrix::GreeksOf(option, volatility), batch[0]}) {
+                SCOPED_TRACE(std::string(put ? "put at " : "call at ") + std::to_string(volatility));
+                EXPECT_NEAR(put ? 0 : spotDiscount, g.delta, 1e-15);
+                EXPECT_EQ(0, g.gamma);
+                EXPECT_EQ(0, g.vega);
+                EXPECT_NEAR(put ? r * 250 * strikeDiscount / 365 : q * 263.95 * spotDiscount / 365, g.theta, 1e-15);
+                EXPECT_NEAR(put ? -t * 250 * strikeDiscount / 100 : 0, g.rho, 1e-15);
+            }
+        }
+    }
 }
 
 struct Degenerate {
