@@ -70,7 +70,7 @@ struct ExactSquare {
 ExactSquare SquareOf(double x);
 
 // e^(-(high + low)) times factor, for high >= 0 and |low| <= 2^-40 high,
-// factor in [2^-60, 2^60]: at most 1.5 u more than the relative error of
+// factor in [2^-400, 2^400]: at most 1.5 u more than the relative error of
 // factor where high < 700, 2.5 u beyond, and a single rounding where the
 // result is subnormal.
 double ExpOfMinusTimes(double high, double low, double factor);
