@@ -8,6 +8,8 @@
 
 #include <mpfr.h>
 
+#include <cmath>
+
 #include "pricing/greeks.h"
 #include "pricing/implied_volatility.h"
 
@@ -127,6 +129,67 @@ inline OptionGreeks OracleGreeks(const ImpliedVolatilityRequest& option, double 
                       Big(365.0);
     const Big rho = o.T * discountedStrike * n2 / Big(100.0);
     return {delta.d(), gamma.d(), vega.d(), theta.d(), rho.d()};
+}
+
+}  // namespace tavrix::test
+
+namespace tavrix::test {
+
+// The vega per unit of volatility at 640 bits.
+inline Big OracleVega(const BigOption& o, const Big& sigma)
+{
+    const Big sqrtT = SqrtOf(o.T);
+    const Big s = sigma * sqrtT;
+    const Big d1 = o.x / s + s / Big(2.0);
+    return o.F * o.discount * Density(d1) * sqrtT;
+}
+
+// The volatility (a fraction, 640 bits) at which the 640-bit price is
+// marketPrice, taken as an exact double, from a first guess (a fraction):
+// a bracket grown geometrically from the guess, then Newton's method kept
+// inside it, bisection where it strays, to 2^-300 relative. Returns NaN
+// where no bracket is found (a price outside the model's range).
+inline Big OracleVolatility(const ImpliedVolatilityRequest& request, double guess)
+{
+    const BigOption o(request);
+    const Big target(request.marketPrice);
+    const auto excess = [&](const Big& sigma) { return OracleValuesAtSigma(o, sigma).price - target; };
+    // The bracket: from the guess out by factors 1 + 2^-40, 1 + 2^-20, ...
+    const Big start(guess > 0 && guess < 1e300 ? guess : 0.2);
+    Big lo = start, hi = start;
+    double widen = 0x1p-40;
+    for (int tries = 0; tries < 200 && mpfr_sgn(excess(lo).p()) > 0; ++tries) {
+        lo = start / Big(1 + widen);
+        widen = widen < 1 ? std::sqrt(widen) : 2 * widen;
+    }
+    widen = 0x1p-40;
+    for (int tries = 0; tries < 200 && mpfr_sgn(excess(hi).p()) < 0; ++tries) {
+        hi = start * Big(1 + widen);
+        widen = widen < 1 ? std::sqrt(widen) : 2 * widen;
+    }
+    if (mpfr_sgn(excess(lo).p()) > 0 || mpfr_sgn(excess(hi).p()) < 0) {
+        Big nan;
+        mpfr_set_nan(nan.p());
+        return nan;
+    }
+    Big sigma = start;
+    for (int step = 0; step < 3000; ++step) {
+        const Big f = excess(sigma);
+        if (mpfr_sgn(f.p()) > 0)
+            hi = sigma;
+        else
+            lo = sigma;
+        Big next = sigma - f / OracleVega(o, sigma);
+        if (!(mpfr_cmp(next.p(), lo.p()) > 0 && mpfr_cmp(next.p(), hi.p()) < 0))
+            next = (lo + hi) / Big(2.0);
+        Big change = next - sigma;
+        mpfr_abs(change.p(), change.p(), MPFR_RNDN);
+        mpfr_div(change.p(), change.p(), next.p(), MPFR_RNDN);
+        sigma = next;
+        if (mpfr_cmp_d(change.p(), 0x1p-300) < 0)
+            break;
+    }
+    return sigma;
 }
 
 }  // namespace tavrix::test

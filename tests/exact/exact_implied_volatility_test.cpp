@@ -1,0 +1,228 @@
+// The exact implied volatility against a 640-bit inversion of the 640-bit
+// price, on the regimes' table and a random sweep: within
+// 8 (1 + |price / (sigma vega)|) u sigma + 4 u sigma wherever the price is
+// more than 64 ulps inside its bounds, the right status outside them, the
+// documented values at them; the round trip; the batch to the bit.
+
+#include "pricing/exact_implied_volatility.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "pricing/exact_black_scholes.h"
+#include "pricing/greeks.h"
+#include "tests/exact/exact_cases.h"
+#include "tests/exact/mpfr_black_scholes.h"
+#include "tests/support/same_bits.h"
+
+namespace tavrix::test {
+namespace {
+
+constexpr double kU = 0x1p-53;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+std::string Describe(const ImpliedVolatilityRequest& o)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, "K=%.17g S=%.17g days=%.17g price=%.17g r=%.17g q=%.17g %s", o.strike, o.spot,
+                  o.days, o.marketPrice, o.ratePercent, o.dividendPercent, o.put ? "put" : "call");
+    return text;
+}
+
+double Ulp(double v) { return std::nextafter(std::fabs(v), kInf) - std::fabs(v); }
+
+// How far the result is from the 640-bit inverse, in units of the bound.
+double InUnitsOfTheBound(const ImpliedVolatilityRequest& request, double volatilityPercent, double guess)
+{
+    const BigOption o(request);
+    const Big sigma = OracleVolatility(request, guess);
+    if (mpfr_nan_p(sigma.p()))
+        return kInf;
+    const Big vega = OracleVega(o, sigma);
+    // A subnormal price is known only to 2^-1074, not to u of itself.
+    const double priceUnits = std::fmax(1.0, 0x1p-1074 / (kU * request.marketPrice));
+    const double ratio = priceUnits * std::fabs(request.marketPrice / (sigma.d() * vega.d()));
+    const double allowed = (8 * (1 + ratio) + 4) * kU * sigma.d();
+    Big error = Big(volatilityPercent) / Big(100.0) - sigma;
+    return std::fabs(error.d()) / allowed;
+}
+
+struct Tally {
+    int ok = 0, edge = 0, outside = 0;
+    double worst = 0;
+};
+
+// Prices each case by the oracle (rounded to a double), inverts, checks.
+Tally CheckCases(const std::vector<PricedCase>& cases)
+{
+    Tally tally;
+    for (const PricedCase& c : cases) {
+        ImpliedVolatilityRequest request = c.option;
+        const BigOption o(request);
+        request.marketPrice = OracleValuesAtSigma(o, Big(c.volatilityPercent) / Big(100.0)).price.d();
+        const double lowest = OracleValuesAtSigma(o, Big(0.0)).price.d();
+        const double highest = (request.put ? o.K * o.discount : o.S * o.dividendDiscount).d();
+        const double price = request.marketPrice;
+        const ExactVolatility got = ExactImpliedVolatility(request);
+        const bool nearLow = std::fabs(price - lowest) <= 64 * Ulp(lowest) + 0x1p-1070;
+        const bool nearHigh = std::fabs(price - highest) <= 64 * Ulp(highest);
+        if (nearLow || nearHigh) {
+            ++tally.edge;
+            // Either status, and a volatility within the bound where ok.
+            if (got.status != RangeStatus::ok)
+                continue;
+        } else if (price < lowest || price > highest || price == 0) {
+            ++tally.outside;
+            EXPECT_EQ(got.status, price <= lowest ? RangeStatus::belowRange : RangeStatus::aboveRange)
+                << Describe(request);
+            continue;
+        } else {
+            ++tally.ok;
+            EXPECT_EQ(got.status, RangeStatus::ok) << Describe(request);
+            if (got.status != RangeStatus::ok)
+                continue;
+        }
+        const double units = InUnitsOfTheBound(request, got.volatilityPercent, got.volatilityPercent / 100);
+        // At an edge, the rounded price may lie just outside what any
+        // volatility gives: no inverse to compare with, and either status.
+        if ((nearLow || nearHigh) && std::isinf(units))
+            continue;
+        tally.worst = std::fmax(tally.worst, units);
+        EXPECT_LE(units, 1.0) << Describe(request) << " got " << got.volatilityPercent << " from "
+                              << c.volatilityPercent;
+    }
+    return tally;
+}
+
+TEST(ExactImpliedVolatility, WithinTheBoundAcrossTheRegimes)
+{
+    const Tally tally = CheckCases(RegimeTable());
+    // The table must exercise the inverse, not only its edges.
+    EXPECT_GT(tally.ok, 2000);
+    ::testing::Test::RecordProperty("worst_bound_fraction", std::to_string(tally.worst));
+    ::testing::Test::RecordProperty("ok_edge_outside", std::to_string(tally.ok) + " " + std::to_string(tally.edge) +
+                                                           " " + std::to_string(tally.outside));
+}
+
+TEST(ExactImpliedVolatility, WithinTheBoundOnARandomSweep)
+{
+    const Tally tally = CheckCases(RandomCases(3000, 31));
+    EXPECT_GT(tally.ok, 1000);
+    ::testing::Test::RecordProperty("worst_bound_fraction", std::to_string(tally.worst));
+}
+
+TEST(ExactImpliedVolatility, ValuesAtAndBeyondTheBounds)
+{
+    for (const bool put : {false, true}) {
+        for (const double x : {-0.5, 0.0, 0.5}) {
+            ImpliedVolatilityRequest r = OptionAt(x, 45, 3, 1, put);
+            r.marketPrice = ExactPrice(r, 0.0);
+            ExactVolatility v = ExactImpliedVolatility(r);
+            EXPECT_EQ(v.status, RangeStatus::belowRange);
+            if (r.marketPrice > 0) {
+                EXPECT_EQ(v.volatilityPercent, 0.0) << Describe(r);
+            }
+            r.marketPrice = std::nextafter(ExactPrice(r, 0.0), -kInf);
+            v = ExactImpliedVolatility(r);
+            EXPECT_EQ(v.status, RangeStatus::belowRange);
+            EXPECT_TRUE(std::isnan(v.volatilityPercent)) << Describe(r);
+
+            r.marketPrice = ExactPrice(r, kInf);
+            v = ExactImpliedVolatility(r);
+            EXPECT_EQ(v.status, RangeStatus::aboveRange);
+            EXPECT_EQ(v.volatilityPercent, kInf) << Describe(r);
+            r.marketPrice = std::nextafter(r.marketPrice, kInf);
+            v = ExactImpliedVolatility(r);
+            EXPECT_EQ(v.status, RangeStatus::aboveRange);
+            EXPECT_TRUE(std::isnan(v.volatilityPercent));
+        }
+    }
+}
+
+TEST(ExactImpliedVolatility, OneUlpInsideEitherBound)
+{
+    for (const double x : {-3.0, -0.2, 0.0, 0.2, 3.0}) {
+        for (const double days : {kMinute, 30.0, 3650.0}) {
+            ImpliedVolatilityRequest r = OptionAt(x, days, 4, 0, false);
+            for (const bool high : {false, true}) {
+                const double bound = ExactPrice(r, high ? kInf : 0.0);
+                r.marketPrice = std::nextafter(bound, high ? -kInf : kInf);
+                const ExactVolatility v = ExactImpliedVolatility(r);
+                if (v.status == RangeStatus::ok) {
+                    EXPECT_LE(InUnitsOfTheBound(r, v.volatilityPercent, v.volatilityPercent / 100), 1.0) << Describe(r);
+                } else {
+                    EXPECT_EQ(v.status, high ? RangeStatus::aboveRange : RangeStatus::belowRange) << Describe(r);
+                }
+            }
+        }
+    }
+}
+
+TEST(ExactImpliedVolatility, BadInputGetsAStatusAndNaN)
+{
+    const ImpliedVolatilityRequest good{100.0, 100.0, 30.0, 3.0, 5.0, false, 0.0};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<ImpliedVolatilityRequest> bad(8, good);
+    bad[0].marketPrice = nan;
+    bad[1].spot = 0;
+    bad[2].strike = -1;
+    bad[3].days = 0;
+    bad[4].days = kInf;
+    bad[5].ratePercent = nan;
+    bad[6].dividendPercent = kInf;
+    bad[7].spot = kInf;
+    for (const ImpliedVolatilityRequest& r : bad) {
+        const ExactVolatility v = ExactImpliedVolatility(r);
+        EXPECT_EQ(v.status, RangeStatus::aboveRange) << Describe(r);
+        EXPECT_TRUE(std::isnan(v.volatilityPercent)) << Describe(r);
+    }
+    EXPECT_EQ(ExactImpliedVolatility(good).status, RangeStatus::ok);
+}
+
+TEST(ExactImpliedVolatility, RoundTripOnAGrid)
+{
+    // price -> volatility -> price: the price comes back within what the
+    // volatility's bound allows, 12 u sigma vega + 16 u price.
+    for (const double x : {-2.0, -0.3, -0.01, 0.0, 0.01, 0.3, 2.0})
+        for (const double days : {kMinute, 1.0, 91.0, 730.0, 36500.0})
+            for (const double vol : {0.05, 3.0, 25.0, 120.0, 900.0})
+                for (const bool put : {false, true}) {
+                    ImpliedVolatilityRequest r = OptionAt(x, days, -1, 2, put);
+                    r.marketPrice = ExactPrice(r, vol);
+                    const ExactVolatility v = ExactImpliedVolatility(r);
+                    if (v.status != RangeStatus::ok)
+                        continue;
+                    const double again = ExactPrice(r, v.volatilityPercent);
+                    const double vega = ExactGreeksOf(r, vol).vega * 100;
+                    EXPECT_LE(std::fabs(again - r.marketPrice),
+                              12 * kU * (vol / 100) * vega + 16 * kU * r.marketPrice)
+                        << Describe(r) << " vol " << vol << " -> " << v.volatilityPercent;
+                }
+}
+
+TEST(ExactImpliedVolatility, BatchIsTheScalarToTheBit)
+{
+    std::vector<ImpliedVolatilityRequest> requests;
+    for (const PricedCase& c : RandomCases(4000, 17)) {
+        ImpliedVolatilityRequest r = c.option;
+        r.marketPrice = ExactPrice(r, c.volatilityPercent);
+        requests.push_back(r);
+    }
+    requests.push_back({100.0, 100.0, 30.0, -1.0, 5.0, false, 0.0});
+    requests.push_back({100.0, 100.0, 30.0, 1e9, 5.0, true, 0.0});
+    std::vector<double> results(requests.size());
+    std::vector<RangeStatus> statuses(requests.size());
+    ExactImpliedVolatilities(requests, results, statuses);
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const ExactVolatility v = ExactImpliedVolatility(requests[i]);
+        ASSERT_TRUE(SameBitsOrBothNaN(results[i], v.volatilityPercent)) << i;
+        ASSERT_EQ(statuses[i], v.status) << i;
+    }
+}
+
+}  // namespace
+}  // namespace tavrix::test
