@@ -1,4 +1,4 @@
-// The exact prices and greeks against the 640-bit closed form: time values
+// The exact prices and greeks against the 320-bit closed form: time values
 // to their relative accuracy however tiny, the intrinsic part, the price,
 // the greeks; the batch against the scalar to the bit; the edges.
 

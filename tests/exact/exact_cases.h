@@ -27,10 +27,27 @@ inline ImpliedVolatilityRequest OptionAt(double logMoneyness, double days, doubl
     return {100 * std::exp(-logMoneyness), 100.0, days, 0.0, ratePercent, put, dividendPercent};
 }
 
+// The log-moneyness of the table's rows, one group of rows each.
+inline constexpr double kTableMoneyness[] = {0.0, 1e-9,  -1e-9, 1e-4, -1e-4, 0.01, -0.01, 0.1,
+                                             -0.1, 1.0, -1.0, 4.0, -4.0, 12.0, -12.0};
+
+// The table's rows at one log-moneyness.
+inline std::vector<PricedCase> RegimeRows(double x)
+{
+    std::vector<PricedCase> cases;
+    for (const double days : {kMinute, 1.0, 30.0, 365.0, 3650.0, 36500.0})
+        for (const double vol : {0.01, 1.0, 20.0, 150.0, 2000.0})
+            for (const double rate : {-2.0, 0.0, 5.0})
+                for (const double dividend : {0.0, 12.0})
+                    for (const bool put : {false, true})
+                        cases.push_back({OptionAt(x, days, rate, dividend, put), vol});
+    return cases;
+}
+
 inline std::vector<PricedCase> RegimeTable()
 {
     std::vector<PricedCase> cases;
-    for (const double x : {0.0, 1e-9, -1e-9, 1e-4, -1e-4, 0.01, -0.01, 0.1, -0.1, 1.0, -1.0, 4.0, -4.0, 12.0, -12.0})
+    for (const double x : kTableMoneyness)
         for (const double days : {kMinute, 1.0, 30.0, 365.0, 3650.0, 36500.0})
             for (const double vol : {0.01, 1.0, 20.0, 150.0, 2000.0})
                 for (const double rate : {-2.0, 0.0, 5.0})

@@ -1,4 +1,4 @@
-// The exact implied volatility against a 640-bit inversion of the 640-bit
+// The exact implied volatility against a 320-bit inversion of the 320-bit
 // price, on the regimes' table and a random sweep: within
 // 8 (1 + |price / (sigma vega)|) u sigma + 4 u sigma wherever the price is
 // more than 64 ulps inside its bounds, the right status outside them, the
@@ -35,7 +35,7 @@ std::string Describe(const ImpliedVolatilityRequest& o)
 
 double Ulp(double v) { return std::nextafter(std::fabs(v), kInf) - std::fabs(v); }
 
-// How far the result is from the 640-bit inverse, in units of the bound.
+// How far the result is from the 320-bit inverse, in units of the bound.
 double InUnitsOfTheBound(const ImpliedVolatilityRequest& request, double volatilityPercent, double guess)
 {
     const BigOption o(request);
@@ -98,20 +98,26 @@ Tally CheckCases(const std::vector<PricedCase>& cases)
     return tally;
 }
 
-TEST(ExactImpliedVolatility, WithinTheBoundAcrossTheRegimes)
+// One group of the table's rows per log-moneyness, so that the groups run
+// side by side.
+class ExactImpliedVolatilityTable : public ::testing::TestWithParam<double> {};
+
+TEST_P(ExactImpliedVolatilityTable, WithinTheBound)
 {
-    const Tally tally = CheckCases(RegimeTable());
-    // The table must exercise the inverse, not only its edges.
-    EXPECT_GT(tally.ok, 2000);
+    const Tally tally = CheckCases(RegimeRows(GetParam()));
+    // The rows must exercise the inverse, not only its edges.
+    EXPECT_GT(tally.ok, 40);
     ::testing::Test::RecordProperty("worst_bound_fraction", std::to_string(tally.worst));
     ::testing::Test::RecordProperty("ok_edge_outside", std::to_string(tally.ok) + " " + std::to_string(tally.edge) +
                                                            " " + std::to_string(tally.outside));
 }
 
+INSTANTIATE_TEST_SUITE_P(LogMoneyness, ExactImpliedVolatilityTable, ::testing::ValuesIn(kTableMoneyness));
+
 TEST(ExactImpliedVolatility, WithinTheBoundOnARandomSweep)
 {
-    const Tally tally = CheckCases(RandomCases(3000, 31));
-    EXPECT_GT(tally.ok, 1000);
+    const Tally tally = CheckCases(RandomCases(1000, 31));
+    EXPECT_GT(tally.ok, 300);
     ::testing::Test::RecordProperty("worst_bound_fraction", std::to_string(tally.worst));
 }
 

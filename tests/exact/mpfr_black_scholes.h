@@ -1,8 +1,8 @@
 #pragma once
 
-// The Black-Scholes-Merton value and greeks at 640 bits, inputs taken as
+// The Black-Scholes-Merton value and greeks at 320 bits, inputs taken as
 // exact doubles with T = days / 365, r = rate / 100, q = dividend / 100 and
-// sigma = volatility / 100 (each quotient to 640 bits): the oracle of the
+// sigma = volatility / 100 (each quotient to 320 bits): the oracle of the
 // exact method's tests. The time value is computed as the value of the
 // option out of the money (parity), so that it keeps its digits when tiny.
 
@@ -15,9 +15,9 @@
 
 namespace tavrix::test {
 
-constexpr mpfr_prec_t kOraclePrecision = 640;
+constexpr mpfr_prec_t kOraclePrecision = 320;
 
-// A 640-bit number.
+// A 320-bit number.
 class Big {
 public:
     Big() { mpfr_init2(v_, kOraclePrecision); }
@@ -62,7 +62,7 @@ inline Big Density(const Big& d)
     return ExpOf(-(d * d) / Big(2.0)) / SqrtOf(Big(2.0) * pi);
 }
 
-// The option's terms at 640 bits.
+// The option's terms at 320 bits.
 struct BigOption {
     Big S, K, T, r, q, F, x, discount, dividendDiscount;
     bool put;
@@ -81,7 +81,7 @@ struct BigValues {
     Big price, intrinsic, timeValue;
 };
 
-// The values at sigma (a fraction, 640 bits).
+// The values at sigma (a fraction, 320 bits).
 inline BigValues OracleValuesAtSigma(const BigOption& o, const Big& sigma)
 {
     BigValues v;
@@ -108,7 +108,7 @@ inline BigValues OracleValues(const ImpliedVolatilityRequest& option, double vol
     return OracleValuesAtSigma(BigOption(option), Big(volatilityPercent) / Big(100.0));
 }
 
-// The closed-form greeks in GreeksOf's units, at 640 bits then rounded.
+// The closed-form greeks in GreeksOf's units, at 320 bits then rounded.
 inline OptionGreeks OracleGreeks(const ImpliedVolatilityRequest& option, double volatilityPercent)
 {
     const BigOption o(option);
@@ -135,7 +135,7 @@ inline OptionGreeks OracleGreeks(const ImpliedVolatilityRequest& option, double 
 
 namespace tavrix::test {
 
-// The vega per unit of volatility at 640 bits.
+// The vega per unit of volatility at 320 bits.
 inline Big OracleVega(const BigOption& o, const Big& sigma)
 {
     const Big sqrtT = SqrtOf(o.T);
@@ -144,10 +144,10 @@ inline Big OracleVega(const BigOption& o, const Big& sigma)
     return o.F * o.discount * Density(d1) * sqrtT;
 }
 
-// The volatility (a fraction, 640 bits) at which the 640-bit price is
+// The volatility (a fraction, 320 bits) at which the 320-bit price is
 // marketPrice, taken as an exact double, from a first guess (a fraction):
 // a bracket grown geometrically from the guess, then Newton's method kept
-// inside it, bisection where it strays, to 2^-300 relative. Returns NaN
+// inside it, bisection where it strays, to 2^-110 relative (the bound is some 2^-50). Returns NaN
 // where no bracket is found (a price outside the model's range).
 inline Big OracleVolatility(const ImpliedVolatilityRequest& request, double guess)
 {
@@ -186,7 +186,7 @@ inline Big OracleVolatility(const ImpliedVolatilityRequest& request, double gues
         mpfr_abs(change.p(), change.p(), MPFR_RNDN);
         mpfr_div(change.p(), change.p(), next.p(), MPFR_RNDN);
         sigma = next;
-        if (mpfr_cmp_d(change.p(), 0x1p-300) < 0)
+        if (mpfr_cmp_d(change.p(), 0x1p-110) < 0)
             break;
     }
     return sigma;
