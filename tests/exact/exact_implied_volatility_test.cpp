@@ -16,6 +16,7 @@
 #include "pricing/exact_black_scholes.h"
 #include "pricing/greeks.h"
 #include "tests/exact/exact_cases.h"
+#include "tests/exact/inverse_check.h"
 #include "tests/exact/mpfr_black_scholes.h"
 #include "tests/support/same_bits.h"
 
@@ -25,75 +26,21 @@ namespace {
 constexpr double kU = 0x1p-53;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::string Describe(const ImpliedVolatilityRequest& o)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, "K=%.17g S=%.17g days=%.17g price=%.17g r=%.17g q=%.17g %s", o.strike, o.spot,
-                  o.days, o.marketPrice, o.ratePercent, o.dividendPercent, o.put ? "put" : "call");
-    return text;
-}
-
-double Ulp(double v) { return std::nextafter(std::fabs(v), kInf) - std::fabs(v); }
-
-// How far the result is from the 320-bit inverse, in units of the bound.
-double InUnitsOfTheBound(const ImpliedVolatilityRequest& request, double volatilityPercent, double guess)
-{
-    const BigOption o(request);
-    const Big sigma = OracleVolatility(request, guess);
-    if (mpfr_nan_p(sigma.p()))
-        return kInf;
-    const Big vega = OracleVega(o, sigma);
-    // A subnormal price is known only to 2^-1074, not to u of itself.
-    const double priceUnits = std::fmax(1.0, 0x1p-1074 / (kU * request.marketPrice));
-    const double ratio = priceUnits * std::fabs(request.marketPrice / (sigma.d() * vega.d()));
-    const double allowed = (8 * (1 + ratio) + 4) * kU * sigma.d();
-    Big error = Big(volatilityPercent) / Big(100.0) - sigma;
-    return std::fabs(error.d()) / allowed;
-}
-
 struct Tally {
     int ok = 0, edge = 0, outside = 0;
     double worst = 0;
 };
 
-// Prices each case by the oracle (rounded to a double), inverts, checks.
 Tally CheckCases(const std::vector<PricedCase>& cases)
 {
     Tally tally;
     for (const PricedCase& c : cases) {
-        ImpliedVolatilityRequest request = c.option;
-        const BigOption o(request);
-        request.marketPrice = OracleValuesAtSigma(o, Big(c.volatilityPercent) / Big(100.0)).price.d();
-        const double lowest = OracleValuesAtSigma(o, Big(0.0)).price.d();
-        const double highest = (request.put ? o.K * o.discount : o.S * o.dividendDiscount).d();
-        const double price = request.marketPrice;
-        const ExactVolatility got = ExactImpliedVolatility(request);
-        const bool nearLow = std::fabs(price - lowest) <= 64 * Ulp(lowest) + 0x1p-1070;
-        const bool nearHigh = std::fabs(price - highest) <= 64 * Ulp(highest);
-        if (nearLow || nearHigh) {
-            ++tally.edge;
-            // Either status, and a volatility within the bound where ok.
-            if (got.status != RangeStatus::ok)
-                continue;
-        } else if (price < lowest || price > highest || price == 0) {
-            ++tally.outside;
-            EXPECT_EQ(got.status, price <= lowest ? RangeStatus::belowRange : RangeStatus::aboveRange)
-                << Describe(request);
-            continue;
-        } else {
-            ++tally.ok;
-            EXPECT_EQ(got.status, RangeStatus::ok) << Describe(request);
-            if (got.status != RangeStatus::ok)
-                continue;
-        }
-        const double units = InUnitsOfTheBound(request, got.volatilityPercent, got.volatilityPercent / 100);
-        // At an edge, the rounded price may lie just outside what any
-        // volatility gives: no inverse to compare with, and either status.
-        if ((nearLow || nearHigh) && std::isinf(units))
-            continue;
-        tally.worst = std::fmax(tally.worst, units);
-        EXPECT_LE(units, 1.0) << Describe(request) << " got " << got.volatilityPercent << " from "
-                              << c.volatilityPercent;
+        const InverseCheck check = CheckInverse(c);
+        EXPECT_TRUE(check.passed) << check.failure;
+        tally.ok += check.region == Region::inside;
+        tally.edge += check.region == Region::edge;
+        tally.outside += check.region == Region::outside;
+        tally.worst = std::fmax(tally.worst, check.units);
     }
     return tally;
 }

@@ -94,14 +94,14 @@ def gauss_legendre(n):
 
 def quadrature_error(xs, ws):
     """Worst relative error of t * sum w_i S(a + t x_i) against R(a-t) - R(a+t),
-    over t <= max(a, 1)/4, a in [0, 40], both the rule's nodes and weights
+    over t <= max(1/2, a/4), a in [0, 40], both the rule's nodes and weights
     rounded to double."""
     worst = mp.mpf(0)
     xd = [mp.mpf(float(x)) for x in xs]
     wd = [mp.mpf(float(w)) for w in ws]
     for ia in range(0, 81):
         a = mp.mpf(ia) / 2
-        tmax = max(a, 1) / 4
+        tmax = max(mp.mpf(1) / 2, a / 4)
         for it in range(1, 9):
             t = tmax * it / 8
             exact = R(a - t) - R(a + t)
