@@ -22,7 +22,7 @@
 //    is price / (sigma vega), so this is the first term of the bound, with
 //    room; the rounding of s / sqrt(T) into the volatility (1.5 u) and the
 //    last bracket (1 u) fit in the second.
-// The tests check the whole bound against a 640-bit inversion.
+// The tests check the whole bound against a 320-bit inversion.
 //
 // The search. B is convex in s below the inflection point s_c = sqrt(2|x|)
 // (B'' = B' (x^2/s^3 - s/4)) and concave above it; the bracket starts as
