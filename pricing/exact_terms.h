@@ -244,10 +244,33 @@ inline NormalisedValue NormalisedOutOfTheMoney(DoubleDouble x, DoubleDouble s, d
     const double a2 = (a + t) + (aLow + tLow);
     if (t < 0.5 || t < a / 4) {
         double terms[kPricingNodes];
-        for (int i = 0; i < kPricingNodes; ++i) {
+        double y[kPricingNodes];
+        for (int i = 0; i < kPricingNodes; ++i)
             // a + t u_i: the product rounds once, the sum once.
-            const double y = (a + t * kPricingNodeAt[i]) + (aLow + tLow * kPricingNodeAt[i]);
-            terms[i] = kPricingWeight[i] * SlopeAt(y);
+            y[i] = (a + t * kPricingNodeAt[i]) + (aLow + tLow * kPricingNodeAt[i]);
+        // Where all the nodes are on the polynomial pieces, their Horner
+        // sums run in lockstep: the same operations as ScaledTailSlope's,
+        // one node at a time, so the same doubles.
+        bool onPieces = true;
+        for (int i = 0; i < kPricingNodes; ++i)
+            onPieces &= y[i] >= 0 && y[i] < kNormalPieces;
+        if (onPieces) {
+            const double* pieces[kPricingNodes];
+            double w[kPricingNodes], sum[kPricingNodes];
+            for (int i = 0; i < kPricingNodes; ++i) {
+                const int k = static_cast<int>(y[i]);
+                pieces[i] = kScaledTailIntegral[k];
+                w[i] = y[i] - (k + 0.5);
+                sum[i] = pieces[i][kNormalDegree];
+            }
+            for (int j = kNormalDegree - 1; j >= 0; --j)
+                for (int i = 0; i < kPricingNodes; ++i)
+                    sum[i] = sum[i] * w[i] + pieces[i][j];
+            for (int i = 0; i < kPricingNodes; ++i)
+                terms[i] = kPricingWeight[i] * sum[i];
+        } else {
+            for (int i = 0; i < kPricingNodes; ++i)
+                terms[i] = kPricingWeight[i] * SlopeAt(y[i]);
         }
         const double sum = RuleSum(terms);
         const double integral = (t * sum + tLow * sum) * factor;
