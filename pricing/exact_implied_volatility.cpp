@@ -77,10 +77,11 @@ double Between(double lo, double hi)
 double TotalVolatilityOf(detail::DoubleDouble x, double b, double c)
 {
     const double absX = -x.high;
+    const double limit = detail::OutsideLimit(x);
     const double squaredX = absX * absX;
     const double inflection = std::sqrt(2 * absX);
     const detail::NormalisedValue atInflection =
-        absX > 0 ? detail::NormalisedOutOfTheMoney(x, {inflection, 0.0}) : detail::NormalisedValue{0.0, 1.0, 1.0};
+        absX > 0 ? detail::NormalisedOutOfTheMoney(x, {inflection, 0.0}, 1.0, limit) : detail::NormalisedValue{0.0, 1.0, 1.0};
     const bool lower = absX > 0 && b <= atInflection.value;
     double lo = lower ? 0.0 : inflection;
     double hi = lower ? inflection : kInfinity;
@@ -97,8 +98,8 @@ double TotalVolatilityOf(detail::DoubleDouble x, double b, double c)
         const double tail = std::sqrt(inflection * inflection + 8 * Log(atInflection.complement / c));
         const double slope = atInflection.density * kInverseSqrtTwoPi;
         const double tangent = inflection + (b - atInflection.value) / slope;
-        const double limit = atInflection.value + atInflection.complement;
-        s = c > 0.3 * limit && tangent > inflection ? tangent : tail;
+        const double total = atInflection.value + atInflection.complement;
+        s = c > 0.3 * total && tangent > inflection ? tangent : tail;
     }
     if (!(s > lo && s < hi))
         s = Between(lo, hi);
@@ -108,7 +109,7 @@ double TotalVolatilityOf(detail::DoubleDouble x, double b, double c)
     const bool onValue = b <= c;
     bool last = false;
     for (int step = 0; step < 256; ++step) {
-        const detail::NormalisedValue v = detail::NormalisedOutOfTheMoney(x, {s, 0.0});
+        const detail::NormalisedValue v = detail::NormalisedOutOfTheMoney(x, {s, 0.0}, 1.0, limit);
         const double value = onValue ? v.value : v.complement;
         // The objective, increasing in s, and its first two derivatives.
         const double f = onValue ? Log(value / b) : Log(c / value);

@@ -221,9 +221,31 @@ inline double ScaledTailFrom(double y)
 // Every field is multiplied by factor (the pricer's scale, 1 for the
 // normalised values) before the last rounding, so that a value in the
 // subnormals rounds there only once.
-inline NormalisedValue NormalisedOutOfTheMoney(DoubleDouble x, DoubleDouble s, double factor = 1.0)
+// e^(-(high + low)) times each of two factors, each to the bit what
+// ExpOfMinusTimes gives for it, with one exponential.
+struct TwoScaled {
+    double first;
+    double second;
+};
+inline TwoScaled ExpOfMinusTimesBoth(double high, double low, double first, double second)
 {
-    const double limit = factor * ExpOf({x.high / 2, x.low / 2});
+    const double scaledFirst = first - first * low, scaledSecond = second - second * low;
+    if (high < 700) {
+        const double e = Exp(-high);
+        return {e * scaledFirst, e * scaledSecond};
+    }
+    const double half = Exp(-(high / 2));
+    return {(half * scaledFirst) * half, (half * scaledSecond) * half};
+}
+
+// The limit at infinite volatility, times factor: what every field of the
+// normalised value is measured against.
+inline double OutsideLimit(DoubleDouble x, double factor = 1.0) { return factor * ExpOf({x.high / 2, x.low / 2}); }
+
+// The same with the limit, OutsideLimit(x, factor), worked out once by a
+// caller that evaluates one option at many volatilities.
+inline NormalisedValue NormalisedOutOfTheMoney(DoubleDouble x, DoubleDouble s, double factor, double limit)
+{
     if (!(s.high > 0))
         return {0.0, limit, 0.0};
     if (!(s.high < std::numeric_limits<double>::infinity()))
@@ -238,7 +260,6 @@ inline NormalisedValue NormalisedOutOfTheMoney(DoubleDouble x, DoubleDouble s, d
     const ExactSquare tt = SquareOf(t);
     const DoubleDouble e2 = Add({hh.high, hh.low + 2 * h.high * h.low}, {tt.high, tt.low + 2 * t * tLow});
     const double eHigh = e2.high / 2, eLow = e2.low / 2;
-    const double density = ExpOfMinusTimes(eHigh, eLow, factor);
     // a1 = a - t, a2 = a + t, each rounded once (a - t exact where it cancels).
     const double a1 = (a - t) + (aLow - tLow);
     const double a2 = (a + t) + (aLow + tLow);
@@ -274,16 +295,21 @@ inline NormalisedValue NormalisedOutOfTheMoney(DoubleDouble x, DoubleDouble s, d
         }
         const double sum = RuleSum(terms);
         const double integral = (t * sum + tLow * sum) * factor;
-        const double value = ExpOfMinusTimes(eHigh, eLow, integral);
-        return {value, limit - value, density};
+        const TwoScaled e = ExpOfMinusTimesBoth(eHigh, eLow, factor, integral);
+        return {e.second, limit - e.second, e.first};
     }
     if (a1 >= -0.5) {
         const double difference = (ScaledTailFrom(a1) - ScaledTail(a2)) * factor;
-        const double value = ExpOfMinusTimes(eHigh, eLow, difference);
-        return {value, limit - value, density};
+        const TwoScaled e = ExpOfMinusTimesBoth(eHigh, eLow, factor, difference);
+        return {e.second, limit - e.second, e.first};
     }
-    const double complement = ExpOfMinusTimes(eHigh, eLow, (ScaledTail(-a1) + ScaledTail(a2)) * factor);
-    return {limit - complement, complement, density};
+    const TwoScaled e = ExpOfMinusTimesBoth(eHigh, eLow, factor, (ScaledTail(-a1) + ScaledTail(a2)) * factor);
+    return {limit - e.second, e.second, e.first};
+}
+
+inline NormalisedValue NormalisedOutOfTheMoney(DoubleDouble x, DoubleDouble s, double factor = 1.0)
+{
+    return NormalisedOutOfTheMoney(x, s, factor, OutsideLimit(x, factor));
 }
 
 // 2 sinh(x/2) = e^(x/2) - e^(-x/2) for a double-double x: the Taylor
