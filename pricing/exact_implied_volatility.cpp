@@ -128,8 +128,18 @@ double TotalVolatilityOf(detail::DoubleDouble x, double b, double c)
         const double newton = -f / f1;
         const double correction = 1 + newton * f2 / (2 * f1);
         const double halley = correction > 0.5 && correction < 2 ? newton / correction : newton;
-        const double next = s + halley;
-        // After 64 steps (never reached in the tests, where Halley's steps
+        // Halley's step; where it leaves the bracket, Newton's (which on a
+        // concave or convex stretch lands on the root's near side, not
+        // beyond the bracket); where that does too, bisection.
+        double next = s + halley;
+        if (!(next > lo && next < hi))
+            next = s + newton;
+        // A step this small leaves an error of the order of its cube (and
+        // the pricing's noise): done, even where it rounds to s itself or
+        // to an end of the bracket.
+        if (std::fabs(next - s) <= 0x1p-24 * s && next >= lo && next <= hi)
+            return next;
+        // After 64 steps (never reached in the tests, where the steps
         // settle in a handful), bisection alone: it ends below.
         if (!(next > lo && next < hi) || step >= 64) {
             // Out of the bracket: bisect, unless it is down to adjacent
@@ -141,13 +151,10 @@ double TotalVolatilityOf(detail::DoubleDouble x, double b, double c)
             last = false;
             continue;
         }
-        // A step this small leaves an error of the order of its cube (and
-        // the pricing's noise): this was the last evaluation.
-        if (last || std::fabs(halley) <= 0x1p-24 * s)
+        // After a step below 2^-12, one more: its error is below 2^-36.
+        if (last)
             return next;
-        if (next == s)
-            return s;
-        last = std::fabs(halley) <= 0x1p-12 * s;
+        last = std::fabs(next - s) <= 0x1p-12 * s;
         s = next;
     }
     // Unreachable: 64 steps, then at most some 11 geometric halvings from
