@@ -29,15 +29,16 @@
 // (0, s_c] or [s_c, inf) by the side of B(s_c) the target lies. The search
 // solves ln(B(s)/b) = 0 where b <= c, else ln(c/C(s)) = 0, C = e^(-|x|/2)
 // - B (the smaller of the two is the one known to a few u of itself, the
-// other to u of the limit only); both increase in s,
-// and their logarithms are close to linear in the far tails where B or C
-// falls like e^(-x^2/(2s^2)) or e^(-s^2/8), so that Halley's method from
-// the first guesses below takes 2 to 4 steps. The quotient inside the
-// logarithm rounds once (u), not ln B - ln b, whose rounding at |ln b| ~
+// other to u of the limit only); both increase in s, and their logarithms
+// are close to linear in the far tails where B or C falls like
+// e^(-x^2/(2s^2)) or e^(-s^2/8). Halley's method from the first guesses
+// below takes 2 to 5 pricings (7 at most on the benchmark's grid of 11,828
+// options), besides the one at the inflection point. The quotient inside
+// the logarithm rounds once (u), not ln B - ln b, whose rounding at |ln b| ~
 // 700 would swamp the difference. A step that leaves the bracket is
-// replaced by bisection (geometric where the bracket spans decades), so the
-// search always ends: a bracket of doubles shrinks to adjacent ends in at
-// most 2 x 64 halvings.
+// replaced by Newton's, then by bisection (geometric where the bracket
+// spans decades), so the search always ends: a bracket of doubles shrinks
+// to adjacent ends in at most 2 x 64 halvings.
 
 #include "pricing/exact_implied_volatility.h"
 

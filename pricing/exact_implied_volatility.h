@@ -39,9 +39,9 @@ struct ExactVolatility {
 //    not finite: NaN and aboveRange, as the calculator's status gives for
 //    a price its pricer cannot reach.
 // The search cannot stop unconverged: it keeps a bracket of the root and
-// ends only once its step is below 2^-24 of the volatility (after one more
-// step) or the bracket's ends are adjacent doubles, which bisection alone
-// reaches in at most some 120 steps.
+// ends only at a step below 2^-24 of the volatility, one step after a step
+// below 2^-12, or where the bracket's ends are adjacent doubles, which
+// bisection alone reaches in at most some 120 steps.
 ExactVolatility ExactImpliedVolatility(const ImpliedVolatilityRequest& request);
 
 // Many requests at once: results[i] and statuses[i] for requests[i], to the
