@@ -25,9 +25,10 @@
 //  - t < max(1/2, a/4): the difference of R cancels (by a factor up to
 //    a/(2t), or 0.63/t near a = 0), so b = e^(-E) t sum_i w_i S(a + t u_i),
 //    the 12-point Gauss-Legendre rule (nodes u_i, weights w_i) on the
-//    integral. Every term is positive. The rule's error, measured by the
-//    generator of the tables at 60 digits over that region with the
-//    rounded nodes and weights, is below 0.19 u; S is within 3.8 u, and
+//    integral, or the 6-point one where t < max(1/8, a/16). Every term is
+//    positive. The rules' errors, measured by the generator of the tables
+//    at 60 digits over their regions with the rounded nodes and weights,
+//    are below 0.19 u and 0.15 u; S is within 3.8 u, and
 //    its argument, off by at most u (a + t), moves it by at most 2 u more
 //    (|S'(y)| (a + t) / S(y) < 2 in the region); the products and the
 //    pairwise sum of the twelve add 4.5 u: b within 13 u with e^(-E)
@@ -182,17 +183,6 @@ struct NormalisedValue {
     double density;
 };
 
-// The sum of the rule's terms, pairwise.
-inline double RuleSum(const double (&terms)[kPricingNodes])
-{
-    double pairs[kPricingNodes / 2];
-    for (int i = 0; i < kPricingNodes / 2; ++i)
-        pairs[i] = terms[2 * i] + terms[2 * i + 1];
-    // 6 -> 3 -> one
-    const double a = pairs[0] + pairs[1], b = pairs[2] + pairs[3], c = pairs[4] + pairs[5];
-    return (a + b) + c;
-}
-
 // S(y) = -R'(y) for y >= -1/2 (the rule's nodes reach a - t >= -1/2 only
 // where a < t < 1/2): for y < 0, S(y) = 1/sqrt(2 pi) - y R(y) with R(y) =
 // e^(y^2/2) - R(-y), all three terms positive.
@@ -221,6 +211,57 @@ inline double ScaledTailFrom(double y)
 // Every field is multiplied by factor (the pricer's scale, 1 for the
 // normalised values) before the last rounding, so that a value in the
 // subnormals rounds there only once.
+// The sums of the rules' terms, pairwise.
+inline double RuleSum(const double (&terms)[12])
+{
+    const double a = (terms[0] + terms[1]) + (terms[2] + terms[3]);
+    const double b = (terms[4] + terms[5]) + (terms[6] + terms[7]);
+    const double c = (terms[8] + terms[9]) + (terms[10] + terms[11]);
+    return (a + b) + c;
+}
+inline double RuleSum(const double (&terms)[6])
+{
+    return ((terms[0] + terms[1]) + (terms[2] + terms[3])) + (terms[4] + terms[5]);
+}
+
+// sum_i w_i S(a + t u_i) for the rule of N nodes u_i and weights w_i (a and
+// t as double-doubles).
+template <int N>
+inline double RuleOf(const double (&nodes)[N], const double (&weights)[N], double a, double aLow, double t,
+                     double tLow)
+{
+    double terms[N];
+    double y[N];
+    for (int i = 0; i < N; ++i)
+        // a + t u_i: the product rounds once, the sum once.
+        y[i] = (a + t * nodes[i]) + (aLow + tLow * nodes[i]);
+    // Where all the nodes are on the polynomial pieces, their Horner sums
+    // run in lockstep: the same operations as ScaledTailSlope's, one node
+    // at a time, so the same doubles.
+    bool onPieces = true;
+    for (int i = 0; i < N; ++i)
+        onPieces &= y[i] >= 0 && y[i] < kNormalPieces;
+    if (onPieces) {
+        const double* pieces[N];
+        double w[N], sum[N];
+        for (int i = 0; i < N; ++i) {
+            const int k = static_cast<int>(y[i]);
+            pieces[i] = kScaledTailIntegral[k];
+            w[i] = y[i] - (k + 0.5);
+            sum[i] = pieces[i][kNormalDegree];
+        }
+        for (int j = kNormalDegree - 1; j >= 0; --j)
+            for (int i = 0; i < N; ++i)
+                sum[i] = sum[i] * w[i] + pieces[i][j];
+        for (int i = 0; i < N; ++i)
+            terms[i] = weights[i] * sum[i];
+    } else {
+        for (int i = 0; i < N; ++i)
+            terms[i] = weights[i] * SlopeAt(y[i]);
+    }
+    return RuleSum(terms);
+}
+
 // e^(-(high + low)) times each of two factors, each to the bit what
 // ExpOfMinusTimes gives for it, with one exponential.
 struct TwoScaled {
@@ -264,36 +305,10 @@ inline NormalisedValue NormalisedOutOfTheMoney(DoubleDouble x, DoubleDouble s, d
     const double a1 = (a - t) + (aLow - tLow);
     const double a2 = (a + t) + (aLow + tLow);
     if (t < 0.5 || t < a / 4) {
-        double terms[kPricingNodes];
-        double y[kPricingNodes];
-        for (int i = 0; i < kPricingNodes; ++i)
-            // a + t u_i: the product rounds once, the sum once.
-            y[i] = (a + t * kPricingNodeAt[i]) + (aLow + tLow * kPricingNodeAt[i]);
-        // Where all the nodes are on the polynomial pieces, their Horner
-        // sums run in lockstep: the same operations as ScaledTailSlope's,
-        // one node at a time, so the same doubles.
-        bool onPieces = true;
-        for (int i = 0; i < kPricingNodes; ++i)
-            onPieces &= y[i] >= 0 && y[i] < kNormalPieces;
-        if (onPieces) {
-            const double* pieces[kPricingNodes];
-            double w[kPricingNodes], sum[kPricingNodes];
-            for (int i = 0; i < kPricingNodes; ++i) {
-                const int k = static_cast<int>(y[i]);
-                pieces[i] = kScaledTailIntegral[k];
-                w[i] = y[i] - (k + 0.5);
-                sum[i] = pieces[i][kNormalDegree];
-            }
-            for (int j = kNormalDegree - 1; j >= 0; --j)
-                for (int i = 0; i < kPricingNodes; ++i)
-                    sum[i] = sum[i] * w[i] + pieces[i][j];
-            for (int i = 0; i < kPricingNodes; ++i)
-                terms[i] = kPricingWeight[i] * sum[i];
-        } else {
-            for (int i = 0; i < kPricingNodes; ++i)
-                terms[i] = kPricingWeight[i] * SlopeAt(y[i]);
-        }
-        const double sum = RuleSum(terms);
+        // The 6-point rule within a quarter of the 12-point one's reach.
+        const double sum = t < 0.125 || t < a / 16
+                               ? RuleOf(kShortPricingNodeAt, kShortPricingWeight, a, aLow, t, tLow)
+                               : RuleOf(kPricingNodeAt, kPricingWeight, a, aLow, t, tLow);
         const double integral = (t * sum + tLow * sum) * factor;
         const TwoScaled e = ExpOfMinusTimesBoth(eHigh, eLow, factor, integral);
         return {e.second, limit - e.second, e.first};

@@ -8,6 +8,7 @@ namespace tavrix::detail {
 inline constexpr int kNormalPieces = 24;
 inline constexpr int kNormalDegree = 17;
 inline constexpr int kPricingNodes = 12;
+inline constexpr int kShortPricingNodes = 6;
 
 // kScaledTail[k][i]: coefficient of (x - k - 1/2)^i on [k, k + 1].
 inline constexpr double kScaledTail[kNormalPieces][kNormalDegree + 1] = {
@@ -68,5 +69,7 @@ inline constexpr double kScaledTailIntegral[kNormalPieces][kNormalDegree + 1] = 
 // Gauss-Legendre nodes and weights on [-1, 1].
 inline constexpr double kPricingNodeAt[kPricingNodes] = {0x1.f68f1d8e42e81p-1, 0x1.cee874ffb88b4p-1, 0x1.8a30aeed88f36p-1, 0x1.2cb4f05c077f9p-1, 0x1.78a8d20a8b19dp-2, 0x1.007a5f8f630e4p-3, -0x1.007a5f8f630e4p-3, -0x1.78a8d20a8b19dp-2, -0x1.2cb4f05c077f9p-1, -0x1.8a30aeed88f36p-1, -0x1.cee874ffb88b4p-1, -0x1.f68f1d8e42e81p-1};
 inline constexpr double kPricingWeight[kPricingNodes] = {0x1.8275d9dea6d8fp-5, 0x1.b60602bce6181p-4, 0x1.47d7258f22d8fp-3, 0x1.a0163e6b1ab72p-3, 0x1.de3155c256ab5p-3, 0x1.fe40ce6d4f025p-3, 0x1.fe40ce6d4f025p-3, 0x1.de3155c256ab5p-3, 0x1.a0163e6b1ab72p-3, 0x1.47d7258f22d8fp-3, 0x1.b60602bce6181p-4, 0x1.8275d9dea6d8fp-5};
+inline constexpr double kShortPricingNodeAt[kShortPricingNodes] = {0x1.dd6ca4e80a01ep-1, 0x1.528a09655c95ep-1, 0x1.e8b12d03675c5p-3, -0x1.e8b12d03675c5p-3, -0x1.528a09655c95ep-1, -0x1.dd6ca4e80a01ep-1};
+inline constexpr double kShortPricingWeight[kShortPricingNodes] = {0x1.5edf601e2dbf8p-3, 0x1.716b7b5794c1cp-2, 0x1.df24d499545e8p-2, 0x1.df24d499545e8p-2, 0x1.716b7b5794c1cp-2, 0x1.5edf601e2dbf8p-3};
 
 }  // namespace tavrix::detail

@@ -21,6 +21,9 @@ mp.mp.dps = 60
 INTERVALS = 24
 DEGREE = 17
 NODES = 12
+# The shorter rule, for t below a quarter of the longer one's reach.
+SHORT_NODES = 6
+SHORT_REACH = mp.mpf(1) / 4
 U = mp.mpf(2) ** -53
 INV_SQRT_2PI = 1 / mp.sqrt(2 * mp.pi)
 
@@ -92,16 +95,16 @@ def gauss_legendre(n):
     return xs, ws
 
 
-def quadrature_error(xs, ws):
+def quadrature_error(xs, ws, reach=1):
     """Worst relative error of t * sum w_i S(a + t x_i) against R(a-t) - R(a+t),
-    over t <= max(1/2, a/4), a in [0, 40], both the rule's nodes and weights
-    rounded to double."""
+    over t <= reach max(1/2, a/4), a in [0, 40], both the rule's nodes and
+    weights rounded to double."""
     worst = mp.mpf(0)
     xd = [mp.mpf(float(x)) for x in xs]
     wd = [mp.mpf(float(w)) for w in ws]
     for ia in range(0, 81):
         a = mp.mpf(ia) / 2
-        tmax = max(mp.mpf(1) / 2, a / 4)
+        tmax = max(mp.mpf(1) / 2, a / 4) * reach
         for it in range(1, 9):
             t = tmax * it / 8
             exact = R(a - t) - R(a + t)
@@ -122,7 +125,8 @@ def main():
     out.append('namespace tavrix::detail {\n')
     out.append(f'inline constexpr int kNormalPieces = {INTERVALS};')
     out.append(f'inline constexpr int kNormalDegree = {DEGREE};')
-    out.append(f'inline constexpr int kPricingNodes = {NODES};\n')
+    out.append(f'inline constexpr int kPricingNodes = {NODES};')
+    out.append(f'inline constexpr int kShortPricingNodes = {SHORT_NODES};\n')
     report = []
     for name, f in (('kScaledTail', R), ('kScaledTailIntegral', S)):
         out.append(f'// {name}[k][i]: coefficient of (x - k - 1/2)^i on [k, k + 1].')
@@ -137,7 +141,13 @@ def main():
     report.append(f'Gauss-Legendre {NODES} nodes: worst relative error {float(quadrature_error(xs, ws) / U):.3g} u')
     out.append('// Gauss-Legendre nodes and weights on [-1, 1].')
     out.append('inline constexpr double kPricingNodeAt[kPricingNodes] = {' + ', '.join(hexd(x) for x in xs) + '};')
-    out.append('inline constexpr double kPricingWeight[kPricingNodes] = {' + ', '.join(hexd(w) for w in ws) + '};\n')
+    out.append('inline constexpr double kPricingWeight[kPricingNodes] = {' + ', '.join(hexd(w) for w in ws) + '};')
+    xs, ws = gauss_legendre(SHORT_NODES)
+    report.append(f'Gauss-Legendre {SHORT_NODES} nodes, a quarter of the reach: worst relative error '
+                  f'{float(quadrature_error(xs, ws, SHORT_REACH) / U):.3g} u')
+    out.append('inline constexpr double kShortPricingNodeAt[kShortPricingNodes] = {' + ', '.join(hexd(x) for x in xs) + '};')
+    out.append('inline constexpr double kShortPricingWeight[kShortPricingNodes] = {' + ', '.join(hexd(w) for w in ws) +
+               '};\n')
     out.append('}  // namespace tavrix::detail')
     text = '\n'.join(out) + '\n'
     if len(sys.argv) == 3 and sys.argv[1] == '--check':
