@@ -40,9 +40,11 @@ double ExactPrice(const ImpliedVolatilityRequest& option, double volatilityPerce
 // derivative by the time to expiry over 365, with the sign of time
 // passing), rho per rate point; all NaN where the days or the volatility
 // are not positive and finite. From the exact normal distribution, the
-// cumulative normal taken at d1 and d2 as double-doubles, so each greek is
-// within a few hundred u of the closed form's exact value (theta, a sum of
-// terms of either sign, relative to the largest of them).
+// cumulative normal taken at d1 and d2 as double-doubles: each greek is a
+// product of a few factors each within a few u (the cumulative normal 5 u,
+// the density 3 u, the discount factors 2 u), some 15 u in all, and the
+// tests hold them to 64 u of the closed form's exact value (theta, a sum
+// of terms of either sign, relative to the largest of them).
 OptionGreeks ExactGreeksOf(const ImpliedVolatilityRequest& option, double volatilityPercent);
 
 // Many options at once: prices[i] (greeks[i]) for options[i] at
