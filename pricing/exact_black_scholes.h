@@ -19,7 +19,9 @@ namespace tavrix {
 // for a call), the time value above it, and their sum, the price. The time
 // value is within some 25 u of the exact one (u = 2^-53; the derivation is
 // in exact_terms.h) plus the discounting's few u, however small it is; the
-// intrinsic value within a few u; the price, their rounded sum.
+// intrinsic value within a few u, and within 2^-70 |ln(S/K)| of the
+// discounted forward where ln(S/K) and (r - q)T nearly cancel (the
+// logarithm's own accuracy); the price, their rounded sum.
 struct ExactValues {
     double price;
     double intrinsic;
