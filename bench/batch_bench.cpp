@@ -31,6 +31,8 @@
 #include "bench/option_grid.h"
 #include "bench/quantlib_black.h"
 #include "pricing/batch_variants.h"
+#include "pricing/exact_black_scholes.h"
+#include "pricing/exact_implied_volatility.h"
 #include "pricing/pricing.h"
 #include "tests/support/same_bits.h"
 #include "tests/support/search_inputs.h"
@@ -268,6 +270,89 @@ void StatusBatchBench(benchmark::State& state)
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * grid.size()));
 }
 
+// The exact method on the same options, priced by its own exact price at
+// the grid's volatilities (so that every price has an exact inverse).
+const std::vector<ImpliedVolatilityRequest>& TheExactGrid()
+{
+    static const std::vector<ImpliedVolatilityRequest> grid = [] {
+        std::vector<ImpliedVolatilityRequest> g;
+        for (const GridOption& o : OptionGrid()) {
+            ImpliedVolatilityRequest call{o.strike, o.spot, o.days, 0.0, o.rate, false};
+            ImpliedVolatilityRequest put = call;
+            put.put = true;
+            call.marketPrice = tavrix::ExactPrice(call, o.volatility);
+            put.marketPrice = tavrix::ExactPrice(put, o.volatility);
+            if (o.callQuoted)
+                g.push_back(call);
+            if (o.putQuoted)
+                g.push_back(put);
+        }
+        return g;
+    }();
+    return grid;
+}
+
+const std::vector<double>& ExactGridVolatilities()
+{
+    static const std::vector<double> volatilities = [] {
+        std::vector<double> v(TheExactGrid().size());
+        std::vector<tavrix::RangeStatus> s(v.size());
+        tavrix::ExactImpliedVolatilities(TheExactGrid(), v, s);
+        return v;
+    }();
+    return volatilities;
+}
+
+void ExactScalarBench(benchmark::State& state)
+{
+    const auto& grid = TheExactGrid();
+    for (auto _ : state)
+        for (const ImpliedVolatilityRequest& q : grid)
+            benchmark::DoNotOptimize(tavrix::ExactImpliedVolatility(q));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * grid.size()));
+}
+
+void ExactBatchBench(benchmark::State& state)
+{
+    const auto& grid = TheExactGrid();
+    std::vector<double> results(grid.size());
+    std::vector<tavrix::RangeStatus> statuses(grid.size());
+    for (auto _ : state) {
+        tavrix::ExactImpliedVolatilities(grid, results, statuses);
+        benchmark::DoNotOptimize(results.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * grid.size()));
+}
+
+void ExactGreeksBench(benchmark::State& state)
+{
+    const auto& grid = TheExactGrid();
+    std::vector<tavrix::OptionGreeks> greeks(grid.size());
+    for (auto _ : state) {
+        tavrix::ExactGreeks(grid, ExactGridVolatilities(), greeks);
+        benchmark::DoNotOptimize(greeks.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * grid.size()));
+}
+
+// The exact batch against the exact scalar, to the bit; the count that
+// differ.
+long long CheckExactBitIdentity()
+{
+    const auto& grid = TheExactGrid();
+    std::vector<double> results(grid.size());
+    std::vector<tavrix::RangeStatus> statuses(grid.size());
+    tavrix::ExactImpliedVolatilities(grid, results, statuses);
+    long long mismatches = 0;
+    for (std::size_t i = 0; i < grid.size(); ++i) {
+        const tavrix::ExactVolatility v = tavrix::ExactImpliedVolatility(grid[i]);
+        mismatches += !tavrix::test::SameBitsOrBothNaN(results[i], v.volatilityPercent) || statuses[i] != v.status;
+    }
+    return mismatches;
+}
+
 // Keeps the median items per second of every benchmark while the console
 // shows the usual table.
 class Collector : public benchmark::ConsoleReporter {
@@ -379,6 +464,16 @@ void PrintSummary(const Collector& c, const std::vector<int>& threadCounts)
     std::printf("  %-44s %8.1f\n", "GreeksOf, one at a time", c.Nanoseconds("Greeks/one_at_a_time"));
     std::printf("  %-44s %8.1f\n", "RangeStatuses, all in one call", c.Nanoseconds("RangeStatuses"));
 
+    const double exactScalar = c.Nanoseconds("Exact/one_at_a_time");
+    const double exactBatch = c.Nanoseconds("Exact/batch");
+    std::printf("\nThe exact method on the same options at their exact prices, ns per option, one thread:\n");
+    std::printf("  %-44s %8.1f (target 150: %s)\n", "ExactImpliedVolatility, one at a time", exactScalar,
+                Verdict(exactScalar <= 150));
+    std::printf("  %-44s %8.1f (target 60: %s)\n", "ExactImpliedVolatilities, all in one call", exactBatch,
+                Verdict(exactBatch <= 60));
+    std::printf("  %-44s %8.1f (the calculator's: %.1f)\n", "ExactGreeks, all in one call",
+                c.Nanoseconds("Exact/greeks"), c.Nanoseconds("Greeks/batch"));
+
     // The scalar search, one option after another in every thread, is as
     // compute-bound as the batch: how far it scales is how far this machine
     // lets any such work scale.
@@ -428,6 +523,13 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    const long long exactMismatches = CheckExactBitIdentity();
+    if (exactMismatches != 0) {
+        std::fprintf(stderr, "\nFAILED: %lld exact batch results differ from the exact scalar's. No timing.\n",
+                     exactMismatches);
+        return 1;
+    }
+
     benchmark::RegisterBenchmark("Scalar", ScalarBench);
     for (const Variant& v : Variants())
         benchmark::RegisterBenchmark((std::string("Batch/") + v.name).c_str(), BatchBench, v.solve);
@@ -438,6 +540,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Greeks/batch", GreeksBatchBench);
     benchmark::RegisterBenchmark("Greeks/one_at_a_time", GreeksScalarBench);
     benchmark::RegisterBenchmark("RangeStatuses", StatusBatchBench);
+    ExactGridVolatilities();
+    benchmark::RegisterBenchmark("Exact/one_at_a_time", ExactScalarBench);
+    benchmark::RegisterBenchmark("Exact/batch", ExactBatchBench);
+    benchmark::RegisterBenchmark("Exact/greeks", ExactGreeksBench);
 
     std::vector<int> threadCounts;
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

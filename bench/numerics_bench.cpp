@@ -1,5 +1,6 @@
 // Speed and accuracy of the implied-volatility search, side by side with the
-// two implied-volatility routines of QuantLib, on one grid of options.
+// two implied-volatility routines of QuantLib and the exact method, on one
+// grid of options.
 //
 //   numerics_bench [Google Benchmark flags]
 //
@@ -23,6 +24,8 @@
 #include "bench/median_collector.h"
 #include "bench/option_grid.h"
 #include "bench/quantlib_black.h"
+#include "pricing/exact_implied_volatility.h"
+#include "pricing/normal_distribution.h"
 #include "pricing/pricing.h"
 #include "tests/support/reference_search.h"
 #include "tests/support/search_inputs.h"
@@ -114,6 +117,13 @@ double TavrixVolatility(Side side, const Quote& q)
                               : tavrix::ImpliedVolatilityPut(q.strike, q.spot, q.days, q.price, q.rate);
 }
 
+// The exact method: the inverse of the exact Black-Scholes-Merton price.
+double ExactVolatility(Side side, const Quote& q)
+{
+    return tavrix::ExactImpliedVolatility({q.strike, q.spot, q.days, q.price, q.rate, side == Side::Put})
+        .volatilityPercent;
+}
+
 struct Method {
     const char* name;
     const char* label;
@@ -125,6 +135,7 @@ const Method kMethods[] = {
     {"TavrixRepricing", "the same search, PriceOptions at every step", RepricingSearch},
     {"QuantLibNewton", "QuantLib blackFormulaImpliedStdDev", QuantLibVolatility<Newton>},
     {"QuantLibLiRS", "QuantLib blackFormulaImpliedStdDevLiRS", QuantLibVolatility<LiRS>},
+    {"Exact", "ExactImpliedVolatility, the exact method", ExactVolatility},
 };
 
 const char* SideName(Side side) { return side == Side::Call ? "Call" : "Put"; }
@@ -147,6 +158,16 @@ void CumulativeNormalBench(benchmark::State& state)
 // The same calls, each waiting for the one before, as the steps of a search
 // do: adding 0 * N(x) to the next argument ties them together without
 // changing it (no fast-math here to fold it away).
+// The exact method's cumulative normal, on the same arguments.
+void NormalCdfBench(benchmark::State& state)
+{
+    const std::vector<double>& xs = TheGrid().normalArguments;
+    for (auto _ : state)
+        for (double x : xs)
+            benchmark::DoNotOptimize(tavrix::NormalCdf(x));
+    PerItem(state, xs.size());
+}
+
 void CumulativeNormalChainedBench(benchmark::State& state)
 {
     const std::vector<double>& xs = TheGrid().normalArguments;
@@ -251,6 +272,8 @@ void PrintSummary(const MedianCollector& times)
     std::printf("CumulativeNormal %.2f ns (%.2f ns when each call waits for the one before), "
                 "PriceOptions %.2f ns (medians)\n\n",
                 normal, chained, times.Nanoseconds("PriceOptions"));
+    std::printf("NormalCdf (the exact method's, a few ulps) %.2f ns on the same arguments (median)\n\n",
+                times.Nanoseconds("NormalCdf"));
 
     const double tavrixCall = times.Nanoseconds("Call/Tavrix");
     const double tavrixPut = times.Nanoseconds("Put/Tavrix");
@@ -291,10 +314,10 @@ void PrintSummary(const MedianCollector& times)
         }
         const std::vector<Quote> exact = RepricedByQuantLib(side, Quotes(side));
         for (const Method& m : kMethods) {
-            if (std::string(m.name).rfind("QuantLib", 0) != 0)
+            if (std::string(m.name).rfind("QuantLib", 0) != 0 && std::string(m.name) != "Exact")
                 continue;
             const Accuracy a = Measure(m.solve, side, exact);
-            std::printf("  %-34s %-4s %12.3g %12.3g %9zu\n", (std::string(m.name) + " (own Black prices)").c_str(),
+            std::printf("  %-34s %-4s %12.3g %12.3g %9zu\n", (std::string(m.name) + (m.name[0] == 'E' ? " (Black prices)" : " (own Black prices)")).c_str(),
                         SideName(side), a.median, a.largest, a.failures);
         }
     }
@@ -310,6 +333,7 @@ int main(int argc, char** argv)
     TheGrid();
     benchmark::RegisterBenchmark("CumulativeNormal", CumulativeNormalBench);
     benchmark::RegisterBenchmark("CumulativeNormalChained", CumulativeNormalChainedBench);
+    benchmark::RegisterBenchmark("NormalCdf", NormalCdfBench);
     benchmark::RegisterBenchmark("PriceOptions", PriceOptionsBench);
     for (Side side : {Side::Call, Side::Put})
         for (const Method& m : kMethods)

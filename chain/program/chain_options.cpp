@@ -76,6 +76,13 @@ _ask or _mid when there are several quotes:
   error: why   the row could not be read; iv and iv_text are empty
 For below_range and above_range, iv and iv_text are what the calculator
 shows for the row, not a volatility the market implies.
+--method exact solves with the exact Black-Scholes-Merton method instead:
+iv is the volatility whose exact price is the quote, to the accuracy the
+price allows, and the greeks are the exact closed form's. Its statuses: ok
+for a price strictly between the values at zero and at infinite volatility;
+below_range at or below the first (iv 0 at it, nan below), above_range at or
+above the second (iv inf at it, nan above) or where no volatility gives the
+option a value (zero days).
 --greeks adds delta, gamma, vega, theta and rho after each status, at the
 implied volatility, for ok quotes (empty otherwise): delta and gamma per
 unit of spot, vega per volatility point, theta per calendar day (the
@@ -177,6 +184,12 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
     app.add_option("--quote", quotes, "the quotes to solve, of price, bid, ask and mid, as bid,mid,ask")
         ->type_name("LIST");
     app.add_flag("--greeks", options.columns.greeks, "add delta, gamma, vega, theta and rho for each quote");
+    std::string method = "calculator";
+    app.add_option("--method", method,
+                   "calculator (the default: the calculator's numbers, to the bit) or exact (the exact "
+                   "Black-Scholes-Merton inverse and greeks)")
+        ->type_name("METHOD")
+        ->check(CLI::IsMember({"calculator", "exact"}));
     std::string dateOrder;
     app.add_option("--date-order", dateOrder,
                    "read dates with the day and the month in digits before the year as mdy (01/15/2027) or "
@@ -237,6 +250,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
         options.columns.quotes = quotes;
     if (app.count("--date-order") > 0)
         options.columns.dateOrder = dateOrder;
+    options.columns.exact = method == "exact";
     if (!ParseDelimiter(delimiter, options.columns.delimiter)) {
         result.exitStatus = 2;
         result.text = "--delimiter: one character other than a quote or a line break, or tab\n";

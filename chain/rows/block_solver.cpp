@@ -75,7 +75,8 @@ void SolveBlock(const ChainLayout& layout, SolvedBlock& block)
     block.results.resize(count);
     block.statuses.resize(count);
     block.greeks.resize(layout.greeks ? count : 0);
-    SolveQuotes(block.requests, block.results, block.statuses, block.greeks);
+    SolveQuotes(block.requests, block.results, block.statuses, block.greeks,
+                layout.exact ? SolveMethod::exact : SolveMethod::calculator);
 
     // Room for the longest texts a quote adds: the volatility, its text and
     // the status, and the greeks, each with its delimiter.

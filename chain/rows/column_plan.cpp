@@ -222,6 +222,7 @@ ChainLayout PlanColumns(std::span<const std::string_view> names, const ColumnOpt
     layout.delimiter = options.delimiter;
     layout.fieldCount = names.size();
     layout.greeks = options.greeks;
+    layout.exact = options.exact;
     layout.dateOrder = choices.dateOrder;
     layout.typeFromSymbol = u.typeFromSymbol;
     layout.strikeFromSymbol = u.strikeFromSymbol;

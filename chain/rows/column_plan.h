@@ -34,6 +34,7 @@ struct ColumnOptions {
     // or dmy); none: not known, and such dates are refused.
     std::optional<std::string> dateOrder;
     bool greeks = false;
+    bool exact = false;  // --method exact
 };
 
 // Where the days to expiry come from.
@@ -56,6 +57,7 @@ struct ChainLayout {
     std::array<Quote, kQuoteKinds> quotes{Quote::price};
     std::size_t quoteCount = 1;
     bool greeks = false;
+    bool exact = false;  // the exact method's numbers instead of the calculator's
     DateOrder dateOrder = DateOrder::unknown;  // of every date read from a row
 };
 

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Runs the Linux and the Windows build of print_search_results on the same
-# generated inputs and compares what they write, byte for byte.
+# Runs the Linux and the Windows build of print_search_results (or of print_exact_results) on the
+# same generated inputs and compares what they write, byte for byte.
 #
 # usage: compare_with_linux.sh <Linux program> <wine runner> <Windows program> <count>
 set -eu
