@@ -8,6 +8,7 @@
 
 #include "pricing/exact_terms.h"
 #include "pricing/normal_distribution.h"
+#include "pricing/float_environment.h"
 
 namespace tavrix {
 
@@ -35,7 +36,7 @@ double NormalCdfOf(detail::DoubleDouble d)
 
 }  // namespace
 
-ExactValues ExactValuesOf(const ImpliedVolatilityRequest& option, double volatilityPercent)
+static ExactValues ExactValuesOfInOurEnvironment(const ImpliedVolatilityRequest& option, double volatilityPercent)
 {
     const detail::ExactTerms terms = detail::ExactTermsOf(option);
     const detail::DoubleDouble s = TotalVolatility(terms, volatilityPercent);
@@ -54,12 +55,12 @@ ExactValues ExactValuesOf(const ImpliedVolatilityRequest& option, double volatil
     return {intrinsic + timeValue, intrinsic, timeValue};
 }
 
-double ExactPrice(const ImpliedVolatilityRequest& option, double volatilityPercent)
+static double ExactPriceInOurEnvironment(const ImpliedVolatilityRequest& option, double volatilityPercent)
 {
     return ExactValuesOf(option, volatilityPercent).price;
 }
 
-OptionGreeks ExactGreeksOf(const ImpliedVolatilityRequest& option, double volatilityPercent)
+static OptionGreeks ExactGreeksOfInOurEnvironment(const ImpliedVolatilityRequest& option, double volatilityPercent)
 {
     const detail::ExactTerms terms = detail::ExactTermsOf(option);
     const double v = volatilityPercent / 100;
@@ -96,18 +97,47 @@ OptionGreeks ExactGreeksOf(const ImpliedVolatilityRequest& option, double volati
     return {delta, gamma, vega, thetaPerYear / 365, rho};
 }
 
-void ExactPrices(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
+static void ExactPricesInOurEnvironment(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
                  std::span<double> prices)
 {
     for (std::size_t i = 0; i < options.size(); ++i)
         prices[i] = ExactPrice(options[i], volatilitiesPercent[i]);
 }
 
-void ExactGreeks(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
+static void ExactGreeksInOurEnvironment(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
                  std::span<OptionGreeks> greeks)
 {
     for (std::size_t i = 0; i < options.size(); ++i)
         greeks[i] = ExactGreeksOf(options[i], volatilitiesPercent[i]);
+}
+
+// The public functions, each in the library's floating-point environment
+// whatever the caller's (float_environment.h).
+ExactValues ExactValuesOf(const ImpliedVolatilityRequest& option, double volatilityPercent)
+{
+    return detail::InLibraryEnvironment([&] { return ExactValuesOfInOurEnvironment(option, volatilityPercent); });
+}
+
+double ExactPrice(const ImpliedVolatilityRequest& option, double volatilityPercent)
+{
+    return detail::InLibraryEnvironment([&] { return ExactPriceInOurEnvironment(option, volatilityPercent); });
+}
+
+OptionGreeks ExactGreeksOf(const ImpliedVolatilityRequest& option, double volatilityPercent)
+{
+    return detail::InLibraryEnvironment([&] { return ExactGreeksOfInOurEnvironment(option, volatilityPercent); });
+}
+
+void ExactPrices(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
+                 std::span<double> prices)
+{
+    detail::InLibraryEnvironment([&] { ExactPricesInOurEnvironment(options, volatilitiesPercent, prices); });
+}
+
+void ExactGreeks(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
+                 std::span<OptionGreeks> greeks)
+{
+    detail::InLibraryEnvironment([&] { ExactGreeksInOurEnvironment(options, volatilitiesPercent, greeks); });
 }
 
 }  // namespace tavrix

@@ -48,6 +48,7 @@
 
 #include "pricing/elementary_functions.h"
 #include "pricing/exact_terms.h"
+#include "pricing/float_environment.h"
 
 namespace tavrix {
 
@@ -166,7 +167,7 @@ double TotalVolatilityOf(detail::DoubleDouble x, double b, double c)
 
 }  // namespace
 
-ExactVolatility ExactImpliedVolatility(const ImpliedVolatilityRequest& request)
+static ExactVolatility ExactImpliedVolatilityInOurEnvironment(const ImpliedVolatilityRequest& request)
 {
     const bool valid = request.spot > 0 && request.spot < kInfinity && request.strike > 0 &&
                        request.strike < kInfinity && request.days > 0 && request.days < kInfinity &&
@@ -212,7 +213,7 @@ ExactVolatility ExactImpliedVolatility(const ImpliedVolatilityRequest& request)
     return {sigma * 100, RangeStatus::ok};
 }
 
-void ExactImpliedVolatilities(std::span<const ImpliedVolatilityRequest> requests, std::span<double> results,
+static void ExactImpliedVolatilitiesInOurEnvironment(std::span<const ImpliedVolatilityRequest> requests, std::span<double> results,
                               std::span<RangeStatus> statuses)
 {
     for (std::size_t i = 0; i < requests.size(); ++i) {
@@ -220,6 +221,19 @@ void ExactImpliedVolatilities(std::span<const ImpliedVolatilityRequest> requests
         results[i] = v.volatilityPercent;
         statuses[i] = v.status;
     }
+}
+
+// The public functions, each in the library's floating-point environment
+// whatever the caller's (float_environment.h).
+ExactVolatility ExactImpliedVolatility(const ImpliedVolatilityRequest& request)
+{
+    return detail::InLibraryEnvironment([&] { return ExactImpliedVolatilityInOurEnvironment(request); });
+}
+
+void ExactImpliedVolatilities(std::span<const ImpliedVolatilityRequest> requests, std::span<double> results,
+                              std::span<RangeStatus> statuses)
+{
+    detail::InLibraryEnvironment([&] { ExactImpliedVolatilitiesInOurEnvironment(requests, results, statuses); });
 }
 
 }  // namespace tavrix

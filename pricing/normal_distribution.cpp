@@ -8,6 +8,7 @@
 
 #include "pricing/elementary_functions.h"
 #include "pricing/normal_tables.h"
+#include "pricing/float_environment.h"
 
 namespace tavrix {
 
@@ -145,7 +146,7 @@ double ScaledErfcOfPositive(double z)
 
 }  // namespace
 
-double NormalCdf(double x)
+static double NormalCdfInOurEnvironment(double x)
 {
     // Below 0, the tail itself: 4.8 u. Above, 1 - Phi(-x) with Phi(-x) <=
     // 1/2 and within 3.8 u (x^2/2 >= 700 only where Phi(-x) is far below
@@ -158,7 +159,7 @@ double NormalCdf(double x)
     return x;  // NaN
 }
 
-double NormalDensity(double x)
+static double NormalDensityInOurEnvironment(double x)
 {
     // The constant (0.5 u) and the exponential's part (1.5 u, 2.5 u where
     // x^2/2 >= 700): 2 u, 3 u.
@@ -169,7 +170,7 @@ double NormalDensity(double x)
     return detail::ExpOfMinusTimes(square.high / 2, square.low / 2, kInverseSqrtTwoPi);
 }
 
-double Erfcx(double x)
+static double ErfcxInOurEnvironment(double x)
 {
     if (x >= 0)
         return ScaledErfcOfPositive(x);
@@ -186,7 +187,7 @@ double Erfcx(double x)
     return 2 * growth - ScaledErfcOfPositive(-x);
 }
 
-double Erfc(double x)
+static double ErfcInOurEnvironment(double x)
 {
     // For x >= 0, e^(-x^2) erfcx(x): 3.3 u and 2.5 u, within 5.8 u; below
     // 2^-1100 beyond 28. For x < 0, 2 - erfc(-x): erfc(-x) <= 1, the result
@@ -200,6 +201,28 @@ double Erfc(double x)
         upper = detail::ExpOfMinusTimes(square.high, square.low, ScaledErfcOfPositive(a));
     }
     return x < 0 ? 2 - upper : upper;
+}
+
+// The public functions, each in the library's floating-point environment
+// whatever the caller's (float_environment.h).
+double NormalCdf(double x)
+{
+    return detail::InLibraryEnvironment([&] { return NormalCdfInOurEnvironment(x); });
+}
+
+double NormalDensity(double x)
+{
+    return detail::InLibraryEnvironment([&] { return NormalDensityInOurEnvironment(x); });
+}
+
+double Erfcx(double x)
+{
+    return detail::InLibraryEnvironment([&] { return ErfcxInOurEnvironment(x); });
+}
+
+double Erfc(double x)
+{
+    return detail::InLibraryEnvironment([&] { return ErfcInOurEnvironment(x); });
 }
 
 }  // namespace tavrix

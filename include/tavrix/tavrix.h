@@ -77,6 +77,22 @@
 //     terms had a type of their own, still compile in this version,
 //     deprecated.
 //
+// The exact method (pricing/exact_implied_volatility.h, pricing/exact_black_scholes.h,
+// pricing/normal_distribution.h), beside the calculator's above: the true
+// Black-Scholes-Merton model to machine precision, not the calculator's bits.
+//   ExactImpliedVolatility(request) -> ExactVolatility{volatilityPercent, status}
+//   ExactImpliedVolatilities(span<const request>, span<double>, span<RangeStatus>)
+//     the volatility whose exact price the market price is, within
+//     8 (1 + |price / (sigma vega)|) u sigma + 4 u sigma of the true inverse;
+//     0 and belowRange at the value at zero volatility, +inf and aboveRange
+//     at the value at infinite volatility, NaN outside them.
+//   ExactPrice(request, volatilityPercent), ExactValuesOf(...) -> {price, intrinsic, timeValue},
+//   ExactGreeksOf(request, volatilityPercent), ExactPrices(...), ExactGreeks(...)
+//     prices whose time value keeps its relative accuracy, and the greeks
+//     in GreeksOf's units; the batches give the scalar doubles.
+//   NormalCdf(x), NormalDensity(x), Erfc(x), Erfcx(x)
+//     within a few ulps over the whole double range, tails included.
+//
 // Elementary functions (pricing/elementary_functions.h)
 //   Exp(x), Log(x)
 //     correctly rounded for every double.
@@ -88,8 +104,11 @@
 #include "pricing/batch_implied_volatility.h"
 #include "pricing/black_scholes.h"
 #include "pricing/elementary_functions.h"
+#include "pricing/exact_black_scholes.h"
+#include "pricing/exact_implied_volatility.h"
 #include "pricing/greeks.h"
 #include "pricing/implied_volatility.h"
+#include "pricing/normal_distribution.h"
 #include "pricing/option_terms.h"
 #include "pricing/option_values.h"
 #include "pricing/range_status.h"

@@ -19,6 +19,9 @@
 #include <xmmintrin.h>
 #endif
 
+#include "pricing/exact_black_scholes.h"
+#include "pricing/exact_implied_volatility.h"
+#include "pricing/normal_distribution.h"
 #include "pricing/pricing.h"
 #include "tests/support/expect_same_double.h"
 #include "tests/support/search_inputs.h"
@@ -151,6 +154,16 @@ std::vector<Result> Results(const Inputs& in)
                 add("PriceOptions", x);
             add("GreeksOf", tavrix::GreeksOf(q, in.volatilities[i]).vega);
             add("CumulativeNormal", tavrix::CumulativeNormal(v.d1));
+            // The exact method, on a tenth of them too: its own normal
+            // distribution, prices, greeks and inverse.
+            add("NormalCdf", tavrix::NormalCdf(v.d1));
+            add("Erfcx", tavrix::Erfcx(v.d2));
+            const double exactPrice = tavrix::ExactPrice(q, in.volatilities[i]);
+            add("ExactPrice", exactPrice);
+            add("ExactGreeksOf", tavrix::ExactGreeksOf(q, in.volatilities[i]).theta);
+            tavrix::ImpliedVolatilityRequest atExactPrice = q;
+            atExactPrice.marketPrice = exactPrice;
+            add("ExactImpliedVolatility", tavrix::ExactImpliedVolatility(atExactPrice).volatilityPercent);
         }
     }
     return out;
