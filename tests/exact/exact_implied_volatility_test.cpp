@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <vector>
@@ -31,10 +32,15 @@ struct Tally {
     double worst = 0;
 };
 
+// The sanitizer build, many times slower, checks every kDivisor-th case:
+// its point is the memory the inverse touches, which every case shows.
+constexpr std::size_t kDivisor = TAVRIX_SWEEP_DIVISOR;
+
 Tally CheckCases(const std::vector<PricedCase>& cases)
 {
     Tally tally;
-    for (const PricedCase& c : cases) {
+    for (std::size_t i = 0; i < cases.size(); i += kDivisor) {
+        const PricedCase& c = cases[i];
         const InverseCheck check = CheckInverse(c);
         EXPECT_TRUE(check.passed) << check.failure;
         tally.ok += check.region == Region::inside;
@@ -53,7 +59,7 @@ TEST_P(ExactImpliedVolatilityTable, WithinTheBound)
 {
     const Tally tally = CheckCases(RegimeRows(GetParam()));
     // The rows must exercise the inverse, not only its edges.
-    EXPECT_GT(tally.ok, 40);
+    EXPECT_GT(tally.ok, 40 / static_cast<int>(kDivisor));
     ::testing::Test::RecordProperty("worst_bound_fraction", std::to_string(tally.worst));
     ::testing::Test::RecordProperty("ok_edge_outside", std::to_string(tally.ok) + " " + std::to_string(tally.edge) +
                                                            " " + std::to_string(tally.outside));
@@ -64,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(LogMoneyness, ExactImpliedVolatilityTable, ::testing::V
 TEST(ExactImpliedVolatility, WithinTheBoundOnARandomSweep)
 {
     const Tally tally = CheckCases(RandomCases(1000, 31));
-    EXPECT_GT(tally.ok, 300);
+    EXPECT_GT(tally.ok, 300 / static_cast<int>(kDivisor));
     ::testing::Test::RecordProperty("worst_bound_fraction", std::to_string(tally.worst));
 }
 
