@@ -26,6 +26,8 @@ def _pandas_kind(value):
         return "series"
     if pd is not None and isinstance(value, pd.DataFrame):
         return "frame"
+    if pd is not None and isinstance(value, pd.api.extensions.ExtensionArray):
+        return "array"
     return None
 
 
@@ -69,6 +71,12 @@ def _operand(name, value):
         frame = pd.DataFrame(columns, index=value.index)
         frame.columns = value.columns
         return frame
+    if pandas == "array":
+        # pd.array(...) or a Series' .array: read as its Series would be,
+        # given back as a plain array as NumPy gives back any array-like.
+        import pandas as pd
+
+        return _series_numbers(name, pd.Series(value)).to_numpy(dtype=np.float64)
     if _lazy_kind(value) is not None:
         if value.dtype.kind not in "iuf":
             raise TypeError(f"{name} must be a number or an array of numbers (any float or integer dtype), "
@@ -85,6 +93,10 @@ def _operand(name, value):
 def _flags_of(kind):
     """kind as booleans (True for a call) in the container it came in."""
     pandas = _pandas_kind(kind)
+    if pandas == "array":
+        import pandas as pd
+
+        return _flags_of(pd.Series(kind)).to_numpy(dtype=bool)
     if pandas is not None:
         import pandas as pd
 

@@ -93,6 +93,21 @@ def _nullable(function, first):
     return [part.to_numpy() for part in _parts(got)]
 
 
+def _pandas_arrays(function, first):
+    # pd.array(...) and a Series' .array are pandas' arrays without an index:
+    # nullable numbers, text and boolean kinds, given back as plain arrays.
+    values = pd.array(first, dtype="Float64")
+    days = pd.Series([17, 17, 17, pd.NA], dtype="Int64").array
+    got = function(values, TERMS["spot"], pd.array(TERMS["strike"], dtype="Float64"), TERMS["rate"], days,
+                   kind=pd.array(KIND, dtype="string"))
+    by_flag = function(values, TERMS["spot"], TERMS["strike"], TERMS["rate"], days,
+                       kind=pd.array(KIND == "call", dtype="boolean"))
+    for part, flagged in zip(_parts(got), _parts(by_flag)):
+        assert isinstance(part, np.ndarray)
+        assert_same_bits(flagged, part)
+    return _parts(got)
+
+
 def _dask(function, first):
     got = _call(function, da.from_array(first, chunks=2))
     for part in _parts(got):
@@ -121,7 +136,8 @@ def _scalars(function, first):
 
 
 INPUTS = {"Series aligned by label": _series, "DataFrame": _frame, "masked array": _masked,
-          "out= and where=": _out, "nullable dtypes": _nullable, "dask.array": _dask, "xarray": _xarray,
+          "out= and where=": _out, "nullable dtypes": _nullable,
+          "pandas arrays": _pandas_arrays, "dask.array": _dask, "xarray": _xarray,
           "scalars": _scalars}
 FUNCTIONS = {
     "implied_volatility": tavrix.implied_volatility,
