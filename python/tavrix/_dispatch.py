@@ -41,6 +41,11 @@ def _lazy_kind(value):
     return None
 
 
+def _dataset(value):
+    xr = _loaded("xarray")
+    return xr is not None and isinstance(value, xr.Dataset)
+
+
 def _series_numbers(name, series):
     """A Series as float64 numbers, its labels kept: NumPy's integer and
     float dtypes as their values, pandas' nullable ones (Int64, Float64 and
@@ -77,6 +82,13 @@ def _operand(name, value):
         import pandas as pd
 
         return _series_numbers(name, pd.Series(value)).to_numpy(dtype=np.float64)
+    if _dataset(value):
+        # Each data variable as its own operand, as xarray applies any ufunc.
+        for key, variable in value.data_vars.items():
+            if variable.dtype.kind not in "iuf":
+                raise TypeError(f"{name} must be a number or an array of numbers (any float or integer dtype), "
+                                f"not a Dataset whose {key!r} is of dtype {variable.dtype}")
+        return value.astype(np.float64)
     if _lazy_kind(value) is not None:
         if value.dtype.kind not in "iuf":
             raise TypeError(f"{name} must be a number or an array of numbers (any float or integer dtype), "
@@ -115,6 +127,9 @@ def _flags_of(kind):
             raise type(error)(_by_label(str(error), kind)) from None
         return pd.Series(flags, index=kind.index, name=kind.name)
     lazy = _lazy_kind(kind)
+    if _dataset(kind):
+        raise TypeError("kind must be 'call', 'put', 'c' or 'p', an array of them or a boolean array (True for a "
+                        "call), not an xarray Dataset: give one of its variables, as dataset['kind']")
     if lazy is not None:
         if kind.dtype == bool:
             return kind
