@@ -139,9 +139,14 @@ def _warn_of_decimal_rates(frame, plan, rate, pd):
     0.1 in size (and not all 0) are likely decimals where percent belong,
     and would give plausible volatilities with status ok."""
     if plan.rate_position >= 0:
+        column = frame.iloc[:, plan.rate_position]
         try:
-            values = pd.to_numeric(frame.iloc[:, plan.rate_position], errors="coerce")
-            values = np.asarray(values.to_numpy(dtype=np.float64, na_value=np.nan), dtype=np.float64)
+            # Most frames are in percent, and their first rate says so: the
+            # whole column (text, often) is read only when it does not.
+            head = _finite_numbers(column.iloc[:64], pd)
+            if head.size and abs(head[0]) >= _DECIMAL_LOOKING:
+                return
+            values = _finite_numbers(column, pd)
         except (TypeError, ValueError):
             return  # a column of no numbers: its rows' statuses say why
         column = str(frame.columns[plan.rate_position])
@@ -151,15 +156,20 @@ def _warn_of_decimal_rates(frame, plan, rate, pd):
         except (TypeError, ValueError):
             return
         column = None
-    finite = np.abs(values[np.isfinite(values)])
-    if finite.size and 0 < finite.max() < _DECIMAL_LOOKING:
-        first = float(values[np.isfinite(values)][0])
+    values = values[np.isfinite(values)]
+    if values.size and 0 < np.abs(values).max() < _DECIMAL_LOOKING:
+        first = float(values[0])
         given = (f"rate={first!r} is below 0.1" if column is None else
                  f"every rate of the column {column!r} is below 0.1 (the first is {first!r})")
         warnings.warn(f"{given}: tavrix.chain takes rates in "
                       "percent a year, 0.34 for 0.34 %; multiply decimals by 100, or silence this with "
                       "warnings.simplefilter(\"ignore\", tavrix.RateUnitWarning) if they are percent",
                       RateUnitWarning, stacklevel=3)
+
+
+def _finite_numbers(column, pd):
+    values = pd.to_numeric(column, errors="coerce").to_numpy(dtype=np.float64, na_value=np.nan)
+    return values[np.isfinite(values)]
 
 
 def _in_python_terms(message):
