@@ -366,6 +366,10 @@ void AddChainFunctions(py::module_& module)
                                [](const ChainPlan& plan) {
                                    return plan.layout.position[chain::IndexOf(chain::Field::type)];
                                })
+        .def_property_readonly("rate_position",
+                               [](const ChainPlan& plan) {
+                                   return plan.layout.position[chain::IndexOf(chain::Field::rate)];
+                               })
         .def_readonly("added", &ChainPlan::added);
     module.def("solve_chain", &SolveChain, py::arg("plan"), py::arg("columns"), py::arg("whole"), py::arg("rows"),
                py::arg("threads"));

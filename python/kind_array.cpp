@@ -108,14 +108,19 @@ std::tuple<py::array_t<bool, 0>, std::ptrdiff_t, bool> ReadKinds(const py::array
                 isCall[i] = *known;
                 return;
             }
-            text = PyUnicode_Check(item);
+            // Bytes as NumPy's own bytes arrays are read: a column of them
+            // is as much text as a column of str.
+            text = PyUnicode_Check(item) || PyBytes_Check(item);
             std::optional<bool> kind;
-            if (text) {
+            if (PyUnicode_Check(item)) {
                 Py_ssize_t length = 0;
                 const char* utf8 = PyUnicode_AsUTF8AndSize(item, &length);
                 if (utf8 == nullptr)
                     throw py::error_already_set();
                 kind = IsCall(OptionKindNamed(std::string_view(utf8, static_cast<std::size_t>(length))));
+            } else if (text) {
+                kind = IsCall(OptionKindNamed(
+                    std::string_view(PyBytes_AS_STRING(item), static_cast<std::size_t>(PyBytes_GET_SIZE(item)))));
             }
             if (!kind) {
                 bad = static_cast<std::ptrdiff_t>(i);

@@ -4,6 +4,7 @@
 
 #include "chain/program/chain_run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -140,6 +141,17 @@ unsigned ThreadsToUse(const ChainOptions& options, ProgramIo& io)
     return threads;
 }
 
+// The first added column whose name the header already has: run on its own
+// output, the program would write a second iv, iv_text and status.
+std::optional<std::string> NameAlreadyInHeader(const Header& header, const ChainLayout& layout)
+{
+    for (const std::string& added : AddedColumns(layout)) {
+        if (std::find(header.names.begin(), header.names.end(), added) != header.names.end())
+            return added;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunChain(const ChainOptions& options, ProgramIo& io)
@@ -190,6 +202,15 @@ int RunChain(const ChainOptions& options, ProgramIo& io)
             layout = PlanColumns(names, options.columns);
         } catch (const HeaderError& error) {
             throw Stop{Where(inputName, header->line) + error.what()};
+        }
+        // Said rather than refused: a column of that name may well be the
+        // file's own, and the added one still follows it.
+        if (const std::optional<std::string> taken = NameAlreadyInHeader(*header, layout); taken && !options.quiet) {
+            if (progress)
+                progress->Clear();
+            io.WriteError(std::string(kProgram) + Where(inputName, header->line) +
+                          "the header already has a column named " + *taken +
+                          ", a name tavrix-chain adds: the output has two (is the input tavrix-chain's own output?)\n");
         }
 
         // A spreadsheet's file goes back to it as it came: with its

@@ -5,11 +5,12 @@ columns over and builds the new frame."""
 import datetime
 import numbers
 import re
+import warnings
 
 import numpy as np
 
 from tavrix import _tavrix
-from tavrix._dispatch import _pins
+from tavrix._dispatch import _DECIMAL_LOOKING, RateUnitWarning, _pins
 
 # The arguments that give a value for every row, and the field each is.
 _SHARED = ("type", "price", "spot", "strike", "rate", "dividend", "days", "expiry", "as_of")
@@ -83,6 +84,9 @@ def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=Non
     negative rates are real and the array functions take them, where
     tavrix-chain keeps the calculator's 0 to 100. Dividends 0 to 100, days
     0 to 5000, spot and strike 0 to 100000.
+    Rates that are all below 0.1 in size (and not all 0) are likely
+    decimals where percent belong: a RateUnitWarning says so, and the rows
+    are read as given.
 
     The iv column is the calculator's number for every row that could be
     read (as tavrix-chain writes it), its status saying whether the price
@@ -116,6 +120,7 @@ def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=Non
         raise ValueError(f"the frame already has a column {taken[0]!r}, a name tavrix.chain adds "
                          f"({', '.join(names)}): rename or drop it, or give suffix= to name the added columns "
                          f"{names[0]}_tavrix and so on with suffix='_tavrix'")
+    _warn_of_decimal_rates(frame, plan, rate, pd)
     count = _thread_count(threads)
     inputs = [_column(frame.iloc[:, position], pd, position == plan.type_position) for position in plan.needed]
     arrays = [values for values, _ in inputs]
@@ -127,6 +132,44 @@ def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=Non
     for name, values in zip(names, added):
         result.insert(len(result.columns), name, values, allow_duplicates=True)
     return result
+
+
+def _warn_of_decimal_rates(frame, plan, rate, pd):
+    """The array functions' warning, for a frame: rates that are all below
+    0.1 in size (and not all 0) are likely decimals where percent belong,
+    and would give plausible volatilities with status ok."""
+    if plan.rate_position >= 0:
+        column = frame.iloc[:, plan.rate_position]
+        try:
+            # Most frames are in percent, and their first rate says so: the
+            # whole column (text, often) is read only when it does not.
+            head = _finite_numbers(column.iloc[:64], pd)
+            if head.size and abs(head[0]) >= _DECIMAL_LOOKING:
+                return
+            values = _finite_numbers(column, pd)
+        except (TypeError, ValueError):
+            return  # a column of no numbers: its rows' statuses say why
+        column = str(frame.columns[plan.rate_position])
+    else:
+        try:
+            values = np.array([float(rate)])
+        except (TypeError, ValueError):
+            return
+        column = None
+    values = values[np.isfinite(values)]
+    if values.size and 0 < np.abs(values).max() < _DECIMAL_LOOKING:
+        first = float(values[0])
+        given = (f"rate={first!r} is below 0.1" if column is None else
+                 f"every rate of the column {column!r} is below 0.1 (the first is {first!r})")
+        warnings.warn(f"{given}: tavrix.chain takes rates in "
+                      "percent a year, 0.34 for 0.34 %; multiply decimals by 100, or silence this with "
+                      "warnings.simplefilter(\"ignore\", tavrix.RateUnitWarning) if they are percent",
+                      RateUnitWarning, stacklevel=3)
+
+
+def _finite_numbers(column, pd):
+    values = pd.to_numeric(column, errors="coerce").to_numpy(dtype=np.float64, na_value=np.nan)
+    return values[np.isfinite(values)]
 
 
 def _in_python_terms(message):

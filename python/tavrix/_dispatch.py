@@ -26,6 +26,8 @@ def _pandas_kind(value):
         return "series"
     if pd is not None and isinstance(value, pd.DataFrame):
         return "frame"
+    if pd is not None and isinstance(value, pd.api.extensions.ExtensionArray):
+        return "array"
     return None
 
 
@@ -37,6 +39,11 @@ def _lazy_kind(value):
     if xr is not None and isinstance(value, (xr.DataArray, xr.Variable, xr.Dataset)):
         return "xarray"
     return None
+
+
+def _dataset(value):
+    xr = _loaded("xarray")
+    return xr is not None and isinstance(value, xr.Dataset)
 
 
 def _series_numbers(name, series):
@@ -69,6 +76,19 @@ def _operand(name, value):
         frame = pd.DataFrame(columns, index=value.index)
         frame.columns = value.columns
         return frame
+    if pandas == "array":
+        # pd.array(...) or a Series' .array: read as its Series would be,
+        # given back as a plain array as NumPy gives back any array-like.
+        import pandas as pd
+
+        return _series_numbers(name, pd.Series(value)).to_numpy(dtype=np.float64)
+    if _dataset(value):
+        # Each data variable as its own operand, as xarray applies any ufunc.
+        for key, variable in value.data_vars.items():
+            if variable.dtype.kind not in "iuf":
+                raise TypeError(f"{name} must be a number or an array of numbers (any float or integer dtype), "
+                                f"not a Dataset whose {key!r} is of dtype {variable.dtype}")
+        return value.astype(np.float64)
     if _lazy_kind(value) is not None:
         if value.dtype.kind not in "iuf":
             raise TypeError(f"{name} must be a number or an array of numbers (any float or integer dtype), "
@@ -85,6 +105,10 @@ def _operand(name, value):
 def _flags_of(kind):
     """kind as booleans (True for a call) in the container it came in."""
     pandas = _pandas_kind(kind)
+    if pandas == "array":
+        import pandas as pd
+
+        return _flags_of(pd.Series(kind)).to_numpy(dtype=bool)
     if pandas is not None:
         import pandas as pd
 
@@ -103,6 +127,9 @@ def _flags_of(kind):
             raise type(error)(_by_label(str(error), kind)) from None
         return pd.Series(flags, index=kind.index, name=kind.name)
     lazy = _lazy_kind(kind)
+    if _dataset(kind):
+        raise TypeError("kind must be 'call', 'put', 'c' or 'p', an array of them or a boolean array (True for a "
+                        "call), not an xarray Dataset: give one of its variables, as dataset['kind']")
     if lazy is not None:
         if kind.dtype == bool:
             return kind

@@ -341,6 +341,33 @@ TEST(ChainProgram, strict_stops_at_the_first_bad_row_with_status_1)
                               kDefaults.substr(0, kDefaults.size() - 1) + "," + kDefaultsOut + "\n");
 }
 
+// Its own output as input: the added columns come again, said once; a
+// column that only looks like one (another case) is the file's own.
+TEST(ChainProgram, an_input_that_already_has_an_added_column_is_solved_and_said_to_have_it_twice)
+{
+    const std::string once = "type,price,spot,strike,rate,days,iv,iv_text,status\n" +
+                             kDefaults.substr(0, kDefaults.size() - 1) + "," + kDefaultsOut + "\n";
+    const test::ProgramResult again = RunOn(once, {});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.output, "type,price,spot,strike,rate,days,iv,iv_text,status,iv,iv_text,status\n" +
+                                kDefaults.substr(0, kDefaults.size() - 1) + "," + kDefaultsOut + "," +
+                                kDefaultsOut + "\n");
+    EXPECT_EQ(again.error, "tavrix-chain: <stdin>:1: the header already has a column named iv, a name tavrix-chain "
+                           "adds: the output has two (is the input tavrix-chain's own output?)\n");
+    EXPECT_EQ(RunOn(once, {"-q"}).error, "");
+    // With several quotes the added names end in the quote's.
+    const test::ProgramResult quotes =
+        RunOn("type,bid,ask,spot,strike,rate,days,status_ask\n", {"--quote", "bid,ask"});
+    EXPECT_EQ(quotes.error, "tavrix-chain: <stdin>:1: the header already has a column named status_ask, a name "
+                            "tavrix-chain adds: the output has two (is the input tavrix-chain's own output?)\n");
+    for (const std::string header : {"type,price,spot,strike,rate,days,Status,IV\n",
+                                     "type,price,spot,strike,rate,days,iv_bid,status_price2\n"}) {
+        const test::ProgramResult own = RunOn(header + kDefaults.substr(0, kDefaults.size() - 1) + ",a,b\n", {});
+        EXPECT_EQ(own.status, 0) << header;
+        EXPECT_EQ(own.error, "") << header;
+    }
+}
+
 TEST(ChainProgram, header_only_gives_header_only_and_help_and_version_go_to_standard_output)
 {
     const test::ProgramResult empty = RunOn(kHeader, {});

@@ -175,6 +175,8 @@ KINDS = [
     (["call", "PUT"], [True, False]), (np.array(["p", "c"]), [False, True]),
     (np.array([b"Put", b"call"]), [False, True]), (np.array(["c", "put"], dtype=object), [True, False]),
     (np.array(["call", "p"], dtype="U8"), [True, False]), (np.array([False, True]), [False, True]),
+    # Bytes objects, as a column decoded from nowhere holds them, beside str.
+    (np.array([b"Call", "p"], dtype=object), [True, False]), (b"P", [False, False]),
 ]
 
 
@@ -229,6 +231,8 @@ BAD_CALLS = [
     ("an unknown kind in an array", _call(kind=np.array([["c", "p"], ["put", "x"]])), ValueError,
      r"^kind at \(1, 1\) must be .* not 'x'$"),
     ("a kind with spaces", _call(kind=[" call"]), ValueError, r"^kind at 0 must be .* not ' call'$"),
+    ("unknown bytes among kinds", _call(kind=np.array(["c", b"cal\xff"], dtype=object)), ValueError,
+     r"^kind at 1 must be .* not 'cal\\\\xff'$"),
     ("a number among kinds", _call(kind=np.array(["c", 1], dtype=object)), TypeError,
      r"^kind at 1 must be text, not int 1$"),
     ("numbers as kinds", _call(kind=[0, 1]), TypeError, r"^kind must be .* boolean array .* int64$"),

@@ -5,6 +5,7 @@ frame's dtypes and index, and never an exception for a bad row."""
 import datetime
 import os
 import subprocess
+import warnings
 
 import numpy as np
 import pandas as pd
@@ -318,3 +319,31 @@ def test_negative_rates_are_taken_as_the_array_functions_take_them():
     assert shared["iv"].iloc[0] == want[0]
     with pytest.raises(ValueError, match=r"^rate=-150 is outside -100 to 100$"):
         tavrix.chain(frame.drop(columns="rate"), spot=263.95, strike=250, days=17, rate=-150)
+
+
+@pytest.mark.parametrize("rates, arguments, warned", [
+    ([0.0034, 0.0034], {}, "every rate of the column 'rate' is below 0.1 (the first is 0.0034)"),
+    (["0.05", "x"], {}, "every rate of the column 'rate' is below 0.1 (the first is 0.05)"),
+    ([0.04, 0.045], {"columns": {"rate": "Rf"}}, "every rate of the column 'Rf' is below 0.1"),
+    (None, {"rate": "0.04"}, "rate=0.04 is below 0.1"),
+    (None, {"rate": 0.04}, "rate=0.04 is below 0.1"),
+    ([0.34, 0.01], {}, None),
+    ([0.0, 0.0], {}, None),
+    (None, {"rate": 2.5}, None),
+])
+def test_rates_that_look_like_decimals_are_warned_of_and_read_as_given(rates, arguments, warned):
+    frame = pd.DataFrame({"type": ["call", "put"], "price": [17.54, 3.10]})
+    if rates is not None:
+        frame["Rf" if "columns" in arguments else "rate"] = rates
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        got = tavrix.chain(frame, spot=263.95, strike=250, days=17, **arguments)
+    messages = [str(w.message) for w in caught if w.category is tavrix.RateUnitWarning]
+    assert len(messages) == (1 if warned else 0) and all(m.startswith(warned) for m in messages)
+    # A warning only: the rows read as tavrix-chain reads them.
+    given = rates if rates is not None else [arguments["rate"]] * 2
+    numbers = pd.to_numeric(pd.Series(given), errors="coerce").to_numpy()
+    want = tavrix.implied_volatility([17.54, 3.10], 263.95, 250, numbers, 17, kind=["call", "put"], raw=True,
+                                     rate_unit="percent")
+    ok = ~np.isnan(numbers)
+    assert_same_bits(got["iv"].to_numpy()[ok], want[ok])

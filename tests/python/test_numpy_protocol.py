@@ -93,6 +93,21 @@ def _nullable(function, first):
     return [part.to_numpy() for part in _parts(got)]
 
 
+def _pandas_arrays(function, first):
+    # pd.array(...) and a Series' .array are pandas' arrays without an index:
+    # nullable numbers, text and boolean kinds, given back as plain arrays.
+    values = pd.array(first, dtype="Float64")
+    days = pd.Series([17, 17, 17, pd.NA], dtype="Int64").array
+    got = function(values, TERMS["spot"], pd.array(TERMS["strike"], dtype="Float64"), TERMS["rate"], days,
+                   kind=pd.array(KIND, dtype="string"))
+    by_flag = function(values, TERMS["spot"], TERMS["strike"], TERMS["rate"], days,
+                       kind=pd.array(KIND == "call", dtype="boolean"))
+    for part, flagged in zip(_parts(got), _parts(by_flag)):
+        assert isinstance(part, np.ndarray)
+        assert_same_bits(flagged, part)
+    return _parts(got)
+
+
 def _dask(function, first):
     got = _call(function, da.from_array(first, chunks=2))
     for part in _parts(got):
@@ -109,6 +124,22 @@ def _xarray(function, first):
     return [part.values for part in _parts(got)]
 
 
+def _xarray_dataset(function, first):
+    # Each data variable is an operand of its own, as in any ufunc on a
+    # Dataset: the second has the prices in the other order.
+    dataset = xr.Dataset({"v": ("option", first), "w": ("option", first[::-1])},
+                         coords={"option": list("abcd")})
+    kind = xr.DataArray(KIND, dims="option")
+    got = function(dataset, TERMS["spot"], xr.DataArray(TERMS["strike"], dims="option"), TERMS["rate"],
+                   TERMS["days"], kind=kind)
+    reversed_ = function(first[::-1].copy(), TERMS["spot"], TERMS["strike"], TERMS["rate"], TERMS["days"],
+                         kind=KIND)
+    for part, other in zip(_parts(got), _parts(reversed_)):
+        assert isinstance(part, xr.Dataset) and list(part.coords["option"].values) == list("abcd")
+        assert_same_bits(part["w"].values, np.asarray(other))
+    return [part["v"].values for part in _parts(got)]
+
+
 def _scalars(function, first):
     results = [[] for _ in _plain(function, first)]
     for i in range(4):
@@ -121,7 +152,9 @@ def _scalars(function, first):
 
 
 INPUTS = {"Series aligned by label": _series, "DataFrame": _frame, "masked array": _masked,
-          "out= and where=": _out, "nullable dtypes": _nullable, "dask.array": _dask, "xarray": _xarray,
+          "out= and where=": _out, "nullable dtypes": _nullable,
+          "pandas arrays": _pandas_arrays, "dask.array": _dask, "xarray": _xarray,
+          "xarray Dataset": _xarray_dataset,
           "scalars": _scalars}
 FUNCTIONS = {
     "implied_volatility": tavrix.implied_volatility,
