@@ -88,7 +88,7 @@ struct ChainPlan {
 
 ChainPlan MakePlan(const std::vector<std::string>& names, const std::map<std::string, std::string>& shared,
                    const std::vector<std::string>& columns, const std::optional<std::string>& quotes, bool greeks,
-                   const std::optional<std::string>& dateOrder)
+                   const std::optional<std::string>& dateOrder, bool exact)
 {
     chain::ColumnOptions options;
     std::optional<double> sharedRate;
@@ -107,6 +107,7 @@ ChainPlan MakePlan(const std::vector<std::string>& names, const std::map<std::st
     options.quotes = quotes;
     options.greeks = greeks;
     options.dateOrder = dateOrder;
+    options.exact = exact;
     const std::vector<std::string_view> views(names.begin(), names.end());
     ChainPlan plan;
     try {
@@ -255,7 +256,8 @@ void SolveRows(const ChainLayout& layout, const std::vector<const FrameColumn*>&
         std::vector<double> iv(requests.size());
         std::vector<RangeStatus> status(requests.size());
         std::vector<OptionGreeks> greeks(layout.greeks ? requests.size() : 0);
-        chain::SolveQuotes(requests, iv, status, greeks);
+        chain::SolveQuotes(requests, iv, status, greeks,
+                           layout.exact ? chain::SolveMethod::exact : chain::SolveMethod::calculator);
         for (std::size_t row = first; row < first + count; ++row) {
             for (std::size_t k = 0; k < quoteCount; ++k) {
                 QuoteColumns& q = solved.quotes[k];
@@ -273,8 +275,11 @@ void SolveRows(const ChainLayout& layout, const std::vector<const FrameColumn*>&
             const std::size_t row = where[r] / quoteCount;
             q.iv[row] = iv[r];
             q.status[row] = static_cast<std::uint8_t>(status[r]);
-            const std::string text = WritePercent(iv[r]);
-            std::copy_n(text.begin(), std::min(text.size(), q.ivText[row].size()), q.ivText[row].begin());
+            // No text where there is no volatility, as tavrix-chain writes it.
+            if (!std::isnan(iv[r])) {
+                const std::string text = WritePercent(iv[r]);
+                std::copy_n(text.begin(), std::min(text.size(), q.ivText[row].size()), q.ivText[row].begin());
+            }
             if (layout.greeks && status[r] == RangeStatus::ok) {
                 for (std::size_t g = 0; g < chain::kGreeks.size(); ++g)
                     q.greeks[g][row] = greeks[r].*chain::kGreeks[g];
@@ -360,7 +365,7 @@ void AddChainFunctions(py::module_& module)
     PyDateTime_IMPORT;
     py::class_<ChainPlan>(module, "ChainPlan")
         .def(py::init(&MakePlan), py::arg("names"), py::arg("shared"), py::arg("columns"), py::arg("quotes"),
-             py::arg("greeks"), py::arg("date_order"))
+             py::arg("greeks"), py::arg("date_order"), py::arg("exact"))
         .def_readonly("needed", &ChainPlan::needed)
         .def_property_readonly("type_position",
                                [](const ChainPlan& plan) {

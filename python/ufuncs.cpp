@@ -20,6 +20,8 @@
 #include <limits>
 #include <span>
 
+#include "pricing/exact_black_scholes.h"
+#include "pricing/exact_implied_volatility.h"
 #include "python/strided_arrays.h"
 #include "tavrix/tavrix.h"
 
@@ -122,7 +124,11 @@ bool AnyNaN(const ImpliedVolatilityRequest& r)
 // input is NaN.
 enum class Answer { kRaw, kAnswer };
 
-template <Answer answer, bool withStatus>
+// Which model: the calculator's (its approximate normal and its bisection,
+// the window's bits) or the exact Black-Scholes-Merton inverse.
+enum class Method { kCalculator, kExact };
+
+template <Method method, Answer answer, bool withStatus>
 void ImpliedVolatilityLoop(char** args, const npy_intp* dimensions, const npy_intp* steps, void*)
 {
     const Run run(args, dimensions, steps, withStatus ? 2 : 1);
@@ -132,10 +138,15 @@ void ImpliedVolatilityLoop(char** args, const npy_intp* dimensions, const npy_in
         ForEachElement(run.inputs, first, count, [&](std::size_t i, const Cursor& at) { requests[i] = RequestAt(at); });
         const auto block = std::span(requests).first(count);
         std::array<double, kBlockSize> results;
-        ImpliedVolatilities(block, std::span(results).first(count));
         std::array<RangeStatus, kBlockSize> status;
-        if constexpr (needStatus)
-            RangeStatuses(block, status);
+        if constexpr (method == Method::kExact) {
+            // The exact inverse works its status out on the way.
+            ExactImpliedVolatilities(block, std::span(results).first(count), std::span(status).first(count));
+        } else {
+            ImpliedVolatilities(block, std::span(results).first(count));
+            if constexpr (needStatus)
+                RangeStatuses(block, status);
+        }
         if constexpr (answer == Answer::kAnswer) {
             for (std::size_t i = 0; i < count; ++i) {
                 if (status[i] != RangeStatus::ok || AnyNaN(requests[i]))
@@ -152,11 +163,24 @@ void ImpliedVolatilityLoop(char** args, const npy_intp* dimensions, const npy_in
     });
 }
 
+template <Method method>
 void PriceLoop(char** args, const npy_intp* dimensions, const npy_intp* steps, void*)
 {
     const Run run(args, dimensions, steps, 1);
     ForEachBlock(run.inputs.Size(), tThreads, [&](std::size_t first, std::size_t count) {
         std::array<double, kBlockSize> prices;
+        if constexpr (method == Method::kExact) {
+            std::array<ImpliedVolatilityRequest, kBlockSize> options;
+            std::array<double, kBlockSize> volatilities;
+            ForEachElement(run.inputs, first, count, [&](std::size_t i, const Cursor& at) {
+                options[i] = RequestAt(at);
+                volatilities[i] = options[i].marketPrice;
+            });
+            ExactPrices(std::span(options).first(count), std::span(volatilities).first(count),
+                        std::span(prices).first(count));
+            run.Store(0, first, std::span<const double>(prices.data(), count));
+            return;
+        }
         ForEachElement(run.inputs, first, count, [&](std::size_t i, const Cursor& at) {
             OptionValues values;
             PriceOptions(values, at.Read<double>(kStrike), at.Read<double>(kSpot), at.Read<double>(kDays),
@@ -168,6 +192,7 @@ void PriceLoop(char** args, const npy_intp* dimensions, const npy_intp* steps, v
 }
 
 // Five outputs: delta, gamma, vega, theta, rho.
+template <Method method>
 void GreeksLoop(char** args, const npy_intp* dimensions, const npy_intp* steps, void*)
 {
     const Run run(args, dimensions, steps, 5);
@@ -179,7 +204,11 @@ void GreeksLoop(char** args, const npy_intp* dimensions, const npy_intp* steps, 
             volatilities[i] = options[i].marketPrice;
         });
         std::array<OptionGreeks, kBlockSize> greeks;
-        Greeks(std::span(options).first(count), volatilities, greeks);
+        if constexpr (method == Method::kExact)
+            ExactGreeks(std::span(options).first(count), std::span(volatilities).first(count),
+                        std::span(greeks).first(count));
+        else
+            Greeks(std::span(options).first(count), volatilities, greeks);
         if (run.Contiguous<double>(kMostOutputs)) {
             // NumPy hands a loop aligned outputs: typed stores, which alias
             // nothing the loop reads.
@@ -240,16 +269,33 @@ void AddUfuncs(py::module_& module)
         throw py::error_already_set();
     // Inputs of each: is_call, the price or volatility, spot, strike, rate,
     // days, dividend; the package's functions document them.
-    module.attr("implied_volatility_ufunc") = Ufunc<1, &ImpliedVolatilityLoop<Answer::kAnswer, false>>(
+    using enum Method;
+    module.attr("implied_volatility_ufunc") = Ufunc<1, &ImpliedVolatilityLoop<kCalculator, Answer::kAnswer, false>>(
         "implied_volatility", "implied volatility in percent, NaN where the status is not ok or an input is NaN");
-    module.attr("implied_volatility_status_ufunc") = Ufunc<2, &ImpliedVolatilityLoop<Answer::kAnswer, true>, true>(
-        "implied_volatility_status", "implied volatility and its status (uint8)");
-    module.attr("search_result_ufunc") =
-        Ufunc<1, &ImpliedVolatilityLoop<Answer::kRaw, false>>("search_result", "the search's result for every input");
-    module.attr("search_result_status_ufunc") = Ufunc<2, &ImpliedVolatilityLoop<Answer::kRaw, true>, true>(
+    module.attr("implied_volatility_status_ufunc") =
+        Ufunc<2, &ImpliedVolatilityLoop<kCalculator, Answer::kAnswer, true>, true>(
+            "implied_volatility_status", "implied volatility and its status (uint8)");
+    module.attr("search_result_ufunc") = Ufunc<1, &ImpliedVolatilityLoop<kCalculator, Answer::kRaw, false>>(
+        "search_result", "the search's result for every input");
+    module.attr("search_result_status_ufunc") = Ufunc<2, &ImpliedVolatilityLoop<kCalculator, Answer::kRaw, true>, true>(
         "search_result_status", "the search's result and its status (uint8)");
-    module.attr("price_ufunc") = Ufunc<1, &PriceLoop>("price", "the option's value at a volatility in percent");
-    module.attr("greeks_ufunc") = Ufunc<5, &GreeksLoop>("greeks", "delta, gamma, vega, theta, rho");
+    module.attr("price_ufunc") = Ufunc<1, &PriceLoop<kCalculator>>("price", "the option's value at a volatility in percent");
+    module.attr("greeks_ufunc") = Ufunc<5, &GreeksLoop<kCalculator>>("greeks", "delta, gamma, vega, theta, rho");
+    // The same for the exact method; its raw result is the inverse's own
+    // value at and beyond the bounds (0, +inf, NaN).
+    module.attr("exact_implied_volatility_ufunc") = Ufunc<1, &ImpliedVolatilityLoop<kExact, Answer::kAnswer, false>>(
+        "exact_implied_volatility", "the exact implied volatility in percent, NaN where the status is not ok");
+    module.attr("exact_implied_volatility_status_ufunc") =
+        Ufunc<2, &ImpliedVolatilityLoop<kExact, Answer::kAnswer, true>, true>(
+            "exact_implied_volatility_status", "the exact implied volatility and its status (uint8)");
+    module.attr("exact_search_result_ufunc") = Ufunc<1, &ImpliedVolatilityLoop<kExact, Answer::kRaw, false>>(
+        "exact_search_result", "the exact inverse's value for every input");
+    module.attr("exact_search_result_status_ufunc") = Ufunc<2, &ImpliedVolatilityLoop<kExact, Answer::kRaw, true>, true>(
+        "exact_search_result_status", "the exact inverse's value and its status (uint8)");
+    module.attr("exact_price_ufunc") =
+        Ufunc<1, &PriceLoop<kExact>>("exact_price", "the option's exact value at a volatility in percent");
+    module.attr("exact_greeks_ufunc") =
+        Ufunc<5, &GreeksLoop<kExact>>("exact_greeks", "the exact delta, gamma, vega, theta, rho");
     module.def(
         "set_threads",
         [](unsigned threads) {

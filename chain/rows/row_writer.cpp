@@ -39,6 +39,20 @@ void AppendHeader(std::string& out, const Header& header, const ChainLayout& lay
     AppendLineEnd(out, layout);
 }
 
+// The field text holds so far (the delimiter, the volatility, a delimiter),
+// then the percent text, appended to out.
+static void AppendPercentField(std::string& out, char* text, char* end, double volatility)
+{
+    // Always plain: digits, a point and a percent sign need no quotes.
+    if (char* percentEnd = WriteFixedTwo(end, volatility)) {
+        *percentEnd++ = '%';
+        out.append(text, percentEnd);
+    } else {
+        out.append(text, end);
+        AppendPercent(out, volatility);
+    }
+}
+
 void AppendSolved(std::string& out, const ChainLayout& layout, double volatility, RangeStatus status,
                   const OptionGreeks* greeks)
 {
@@ -49,15 +63,18 @@ void AppendSolved(std::string& out, const ChainLayout& layout, double volatility
     char text[1 + kShortestTextSize + 1 + kFixedTwoSize + 1];
     char* end = text;
     *end++ = delimiter;
-    end = WriteShortest(end, volatility);
-    *end++ = delimiter;
-    // Always plain: digits, a point and a percent sign need no quotes.
-    if (char* percentEnd = WriteFixedTwo(end, volatility)) {
-        *percentEnd++ = '%';
-        out.append(text, percentEnd);
-    } else {
+    if (std::isnan(volatility)) {
+        // No volatility (the exact method's, beyond the price's bounds):
+        // empty, as pandas writes NaN, and the status says why.
+        *end++ = delimiter;
         out.append(text, end);
-        AppendPercent(out, volatility);
+    } else {
+        // Python's spelling, which the calculator's results (never whole,
+        // never below 1e-4) share with the shortest text: the exact
+        // method's 0 at the lower bound is "0.0", as pandas writes it.
+        end = WritePythonFloat(end, volatility);
+        *end++ = delimiter;
+        AppendPercentField(out, text, end, volatility);
     }
     out += delimiter;
     out += StatusText(status);

@@ -74,6 +74,24 @@ price above it is near 500:
     >>> tavrix.implied_volatility(0.0, 263.95, 200, 0.34, 17, "put", raw=True)
     16.198348999023438
 
+Two methods, method= on every function (and tavrix-chain's --method):
+
+    method        use it for                 implied volatility
+    "calculator"  the calculator's numbers,  its bisection, to about 0.001
+    (default)     bit for bit; fastest       points, on its approximate normal
+    "exact"       calibrating, hedging,      the true Black-Scholes-Merton
+                  comparing with libraries   inverse, within a few ulps of
+                                             what the price allows
+
+The exact method's prices and greeks use its own normal distribution, a
+few ulps from the true one everywhere. Its raw result (raw=True) is 0 at
+the option's value at zero volatility, +inf at its value at infinite
+volatility and NaN beyond them; the default is NaN wherever the status is
+not OK, as for the calculator:
+
+    >>> tavrix.implied_volatility(17.54, 263.95, 250, 0.34, 17, method="exact")
+    39.97894703813691
+
 Rates are in percent: 0.0034 is 0.0034 %, not 0.34 %. When every rate
 given is below 0.1 (and not all 0), a RateUnitWarning says that these may
 be decimals; rate_unit="decimal" reads 0.0034 as 0.34 % (multiplied by

@@ -16,6 +16,9 @@ Kind = str | bool | np.bool_ | npt.ArrayLike
 # by label), a masked array, a dask or xarray array (lazy).
 Floats = npt.NDArray[np.float64] | Any
 RateUnit = Literal["percent", "decimal"] | None
+# "calculator": the calculator's numbers, bit for bit; "exact": the exact
+# Black-Scholes-Merton model to machine precision.
+Method = Literal["calculator", "exact"]
 
 class RateUnitWarning(UserWarning): ...
 
@@ -40,37 +43,37 @@ class Greeks(NamedTuple):
 @overload
 def implied_volatility(price: float, spot: float, strike: float, rate: float, days: float,
                        kind: str | bool = "call", *, dividend: float = 0.0, return_status: Literal[False] = False,
-                       raw: bool = False, rate_unit: RateUnit = None, out: Any = None, where: Any = True,
+                       raw: bool = False, method: Method = "calculator", rate_unit: RateUnit = None, out: Any = None, where: Any = True,
                        threads: int | None = None) -> np.float64: ...
 @overload
 def implied_volatility(price: float, spot: float, strike: float, rate: float, days: float,
                        kind: str | bool = "call", *, dividend: float = 0.0, return_status: Literal[True],
-                       raw: bool = False, rate_unit: RateUnit = None, out: Any = None, where: Any = True,
+                       raw: bool = False, method: Method = "calculator", rate_unit: RateUnit = None, out: Any = None, where: Any = True,
                        threads: int | None = None) -> tuple[np.float64, Status]: ...
 @overload
 def implied_volatility(price: npt.ArrayLike, spot: npt.ArrayLike, strike: npt.ArrayLike, rate: npt.ArrayLike,
                        days: npt.ArrayLike, kind: Kind = "call", *, dividend: npt.ArrayLike = 0.0,
-                       return_status: Literal[True], raw: bool = False, rate_unit: RateUnit = None,
+                       return_status: Literal[True], raw: bool = False, method: Method = "calculator", rate_unit: RateUnit = None,
                        out: Any = None, where: Any = True, threads: int | None = None
                        ) -> tuple[Floats, npt.NDArray[np.uint8] | Any]: ...
 @overload
 def implied_volatility(price: npt.ArrayLike, spot: npt.ArrayLike, strike: npt.ArrayLike, rate: npt.ArrayLike,
                        days: npt.ArrayLike, kind: Kind = "call", *, dividend: npt.ArrayLike = 0.0,
-                       return_status: bool = False, raw: bool = False, rate_unit: RateUnit = None,
+                       return_status: bool = False, raw: bool = False, method: Method = "calculator", rate_unit: RateUnit = None,
                        out: Any = None, where: Any = True, threads: int | None = None) -> Floats: ...
 
 @overload
 def price(volatility: float, spot: float, strike: float, rate: float, days: float,
-          kind: str | bool = "call", *, dividend: float = 0.0, rate_unit: RateUnit = None, out: Any = None,
+          kind: str | bool = "call", *, dividend: float = 0.0, method: Method = "calculator", rate_unit: RateUnit = None, out: Any = None,
           where: Any = True, threads: int | None = None) -> np.float64: ...
 @overload
 def price(volatility: npt.ArrayLike, spot: npt.ArrayLike, strike: npt.ArrayLike, rate: npt.ArrayLike,
           days: npt.ArrayLike, kind: Kind = "call", *, dividend: npt.ArrayLike = 0.0,
-          rate_unit: RateUnit = None, out: Any = None, where: Any = True, threads: int | None = None) -> Floats: ...
+          method: Method = "calculator", rate_unit: RateUnit = None, out: Any = None, where: Any = True, threads: int | None = None) -> Floats: ...
 
 def greeks(volatility: npt.ArrayLike, spot: npt.ArrayLike, strike: npt.ArrayLike, rate: npt.ArrayLike,
            days: npt.ArrayLike, kind: Kind = "call", *, dividend: npt.ArrayLike = 0.0,
-           rate_unit: RateUnit = None, out: Any = None, where: Any = True, threads: int | None = None) -> Greeks: ...
+           method: Method = "calculator", rate_unit: RateUnit = None, out: Any = None, where: Any = True, threads: int | None = None) -> Greeks: ...
 
 @overload
 def format_percent(volatility: float) -> str: ...
@@ -99,5 +102,5 @@ def chain(frame: pd.DataFrame, *, columns: Mapping[str, str] | None = None, quot
           greeks: bool = False, type: str | None = None, price: float | None = None, spot: Value | None = None,
           strike: Value | None = None, rate: Value | None = None, dividend: Value | None = None,
           days: Value | None = None, expiry: Date | None = None, as_of: Date | None = None,
-          date_order: Literal["mdy", "dmy"] | None = None, suffix: str | None = None,
+          date_order: Literal["mdy", "dmy"] | None = None, suffix: str | None = None, method: Method = "calculator",
           threads: int | None = None) -> pd.DataFrame: ...

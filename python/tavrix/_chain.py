@@ -18,7 +18,7 @@ _SHARED = ("type", "price", "spot", "strike", "rate", "dividend", "days", "expir
 
 def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=None, spot=None, strike=None,
           rate=None, dividend=None, days=None, expiry=None, as_of=None, date_order=None, suffix=None,
-          threads=None):
+          method="calculator", threads=None):
     """tavrix-chain's columns for the options of a pandas DataFrame: a new
     frame holding the frame's columns, index and values, then exactly the
     columns tavrix-chain adds to the same table, with the same values.
@@ -61,6 +61,10 @@ def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=Non
     suffix    text appended to the name of every added column (iv_tavrix
               with suffix="_tavrix"); without it a frame that already has a
               column of an added name is refused with ValueError
+    method    "calculator" (the default): the calculator's numbers, as
+              tavrix-chain writes them; "exact": the exact
+              Black-Scholes-Merton inverse and greeks, as tavrix-chain
+              --method exact writes them
     threads   threads to work on (default: every core this process may use)
 
     The added columns: for each quote iv (float64, the volatility in percent
@@ -101,6 +105,7 @@ def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=Non
     import pandas as pd
 
     from tavrix import _thread_count
+    from tavrix._functions import _method
 
     if not isinstance(frame, pd.DataFrame):
         raise TypeError(f"frame must be a pandas DataFrame, not {frame.__class__.__name__}")
@@ -111,7 +116,8 @@ def chain(frame, *, columns=None, quote=None, greeks=False, type=None, price=Non
         raise TypeError(f"suffix must be text, not {suffix.__class__.__name__}")
     try:
         plan = _tavrix.ChainPlan([str(name) for name in frame.columns], shared, _mappings(columns),
-                                 _quotes(quote), _flag("greeks", greeks), _date_order(date_order))
+                                 _quotes(quote), _flag("greeks", greeks), _date_order(date_order),
+                                 _method(method) == "exact")
     except ValueError as error:
         raise ValueError(_in_python_terms(str(error))) from None
     names = [name + (suffix or "") for name in plan.added]

@@ -73,14 +73,29 @@ class Greeks(typing.NamedTuple):
     rho: typing.Any
 
 
-# The ufunc for each (answer, with status) of implied_volatility: NaN where
-# the price determines no volatility, or the search's own result (raw).
+# The ufunc for each (method, raw, with status) of implied_volatility: NaN
+# where the price determines no volatility, or the method's own result
+# (raw).
 _IV_UFUNCS = {
-    (False, False): _tavrix.implied_volatility_ufunc,
-    (False, True): _tavrix.implied_volatility_status_ufunc,
-    (True, False): _tavrix.search_result_ufunc,
-    (True, True): _tavrix.search_result_status_ufunc,
+    ("calculator", False, False): _tavrix.implied_volatility_ufunc,
+    ("calculator", False, True): _tavrix.implied_volatility_status_ufunc,
+    ("calculator", True, False): _tavrix.search_result_ufunc,
+    ("calculator", True, True): _tavrix.search_result_status_ufunc,
+    ("exact", False, False): _tavrix.exact_implied_volatility_ufunc,
+    ("exact", False, True): _tavrix.exact_implied_volatility_status_ufunc,
+    ("exact", True, False): _tavrix.exact_search_result_ufunc,
+    ("exact", True, True): _tavrix.exact_search_result_status_ufunc,
 }
+_PRICE_UFUNCS = {"calculator": _tavrix.price_ufunc, "exact": _tavrix.exact_price_ufunc}
+_GREEKS_UFUNCS = {"calculator": _tavrix.greeks_ufunc, "exact": _tavrix.exact_greeks_ufunc}
+
+
+def _method(method):
+    """The method named, or a ValueError that lists the two."""
+    if isinstance(method, str) and method in ("calculator", "exact"):
+        return method
+    raise ValueError(f'method must be "calculator" (the calculator\'s numbers, bit for bit) or "exact" '
+                     f"(Black-Scholes-Merton to machine precision), not {method!r}")
 
 
 def _operands(first_name, first, spot, strike, rate, days, kind, dividend, rate_unit):
@@ -99,7 +114,7 @@ def _operands(first_name, first, spot, strike, rate, days, kind, dividend, rate_
 
 
 def implied_volatility(price, spot, strike, rate, days, kind="call", *, dividend=0.0, return_status=False,
-                       raw=False, rate_unit=None, out=None, where=True, threads=None):
+                       raw=False, method="calculator", rate_unit=None, out=None, where=True, threads=None):
     """The implied volatility, in percent a year, of European options.
 
     price     the option's market price, in the currency of the quote
@@ -118,6 +133,12 @@ def implied_volatility(price, spot, strike, rate, days, kind="call", *, dividend
     raw       True gives the search's result for every input, as the
               calculator and tavrix-chain's iv column do, even where the
               status says the price determines no volatility
+    method    "calculator" (the default): the calculator's search, its
+              numbers bit for bit; "exact": the volatility whose exact
+              Black-Scholes-Merton price the price is, to machine precision
+              (docs/exact-method.md); with raw=True it gives 0 at the value
+              at zero volatility, +inf at the value at infinite volatility
+              and NaN beyond them
     rate_unit "percent" or "decimal" (0.0034 for 0.34 %); by default
               percent, with a RateUnitWarning when every rate is below 0.1
     out, where  as for any NumPy ufunc: arrays to write into (a tuple of
@@ -136,21 +157,24 @@ def implied_volatility(price, spot, strike, rate, days, kind="call", *, dividend
     do not broadcast.
     """
     operands = _operands("price", price, spot, strike, rate, days, kind, dividend, rate_unit)
-    ufunc = _IV_UFUNCS[(_flag("raw", raw), _flag("return_status", return_status))]
+    ufunc = _IV_UFUNCS[(_method(method), _flag("raw", raw), _flag("return_status", return_status))]
     result = _apply(ufunc, operands, out, where, _thread_count(threads))
     if return_status and isinstance(result[1], np.generic):
         return result[0], Status(int(result[1]))
     return result
 
 
-def price(volatility, spot, strike, rate, days, kind="call", *, dividend=0.0, rate_unit=None, out=None,
-          where=True, threads=None):
+def price(volatility, spot, strike, rate, days, kind="call", *, dividend=0.0, method="calculator", rate_unit=None,
+          out=None, where=True, threads=None):
     """The Black-Scholes value of European options at a volatility.
 
     volatility  the volatility, in percent a year (39.98 means 39.98 %)
     spot, strike, rate, days, kind, dividend, rate_unit, out, where, threads
                 as for implied_volatility: rate and dividend in percent a
                 year, days in calendar days
+    method      "calculator" (the default) or "exact": the exact
+                Black-Scholes-Merton value, its time value accurate even
+                where it is tiny beside the price
 
     Returns the call's or the put's value, in the currency of the quote, of
     the arguments' kind as for implied_volatility (a numpy.float64 for
@@ -160,11 +184,11 @@ def price(volatility, spot, strike, rate, days, kind="call", *, dividend=0.0, ra
     calculator would.
     """
     operands = _operands("volatility", volatility, spot, strike, rate, days, kind, dividend, rate_unit)
-    return _apply(_tavrix.price_ufunc, operands, out, where, _thread_count(threads))
+    return _apply(_PRICE_UFUNCS[_method(method)], operands, out, where, _thread_count(threads))
 
 
-def greeks(volatility, spot, strike, rate, days, kind="call", *, dividend=0.0, rate_unit=None, out=None,
-           where=True, threads=None):
+def greeks(volatility, spot, strike, rate, days, kind="call", *, dividend=0.0, method="calculator", rate_unit=None,
+           out=None, where=True, threads=None):
     """The greeks of European options at a volatility, in closed form.
 
     volatility  the volatility, in percent a year; tavrix-chain --greeks
@@ -174,6 +198,8 @@ def greeks(volatility, spot, strike, rate, days, kind="call", *, dividend=0.0, r
                 year, days in calendar days
     out         a tuple of five arrays to write delta, gamma, vega, theta
                 and rho into
+    method      "calculator" (the default) or "exact": the greeks of the
+                exact model, from its own normal distribution
 
     Returns Greeks(delta, gamma, vega, theta, rho), each of the arguments'
     kind as for implied_volatility (numpy.float64 for scalars): delta and
@@ -195,7 +221,7 @@ def greeks(volatility, spot, strike, rate, days, kind="call", *, dividend=0.0, r
             # One block for the five: allocated once, which is faster than
             # five, each greek a C-contiguous row of it.
             out = tuple(np.empty((5,) + shape))
-    return Greeks(*_apply(_tavrix.greeks_ufunc, operands, out, where, _thread_count(threads)))
+    return Greeks(*_apply(_GREEKS_UFUNCS[_method(method)], operands, out, where, _thread_count(threads)))
 
 
 def format_percent(volatility):

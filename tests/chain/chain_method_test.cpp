@@ -76,8 +76,11 @@ TEST(ChainMethod, exact_gives_the_exact_methods_numbers_for_every_quote)
             const ExactVolatility v = ExactImpliedVolatility(q);
             const std::size_t at = 8 + 8 * static_cast<std::size_t>(k);
             ++statuses[static_cast<int>(v.status)];
-            EXPECT_EQ(f[at], Shortest(v.volatilityPercent)) << i;
-            EXPECT_EQ(f[at + 1], WritePercent(v.volatilityPercent));
+            // Python's spelling (0.0 at the lower bound), and nothing where
+            // there is no volatility, as pandas writes a frame.
+            const bool none = std::isnan(v.volatilityPercent);
+            EXPECT_EQ(f[at], GreekText(v.volatilityPercent)) << i;
+            EXPECT_EQ(f[at + 1], none ? "" : WritePercent(v.volatilityPercent));
             EXPECT_EQ(f[at + 2], StatusName(v.status));
             const bool shown = v.status == RangeStatus::ok;
             const OptionGreeks g = ExactGreeksOf(q, v.volatilityPercent);

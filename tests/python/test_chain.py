@@ -74,6 +74,11 @@ RUNS = [
      ["--column", "type=Call/Put", "--column", "expiry=Expiration", "--dividend", "1.5",
       "--spot", "263.95", "--rate", "0.34", "--as-of", "20270115"],
      dict(columns={"type": "Call/Put", "expiry": "Expiration"}, dividend=1.5, as_of="20270115", **SHARED)),
+    ("the exact method, every quote with greeks",
+     ["--method", "exact", "--column", "symbol=Contract", "--column", "price=Last", "--quote", "bid,mid,ask,price",
+      "--greeks", "--dividend", "1.5", "--spot", "263.95", "--rate", "0.34", "--as-of", "2027-01-15"],
+     dict(method="exact", columns={"symbol": "Contract", "price": "Last"}, quote=["bid", "mid", "ask", "price"],
+          greeks=True, dividend=1.5, as_of="2027-01-15", **SHARED)),
 ]
 
 
