@@ -42,6 +42,10 @@ for size in 1m 10m; do
     /usr/bin/python3 "$bench/measure.py" "tavrix-chain, $(nproc) threads" "$r" "$out" -- "$program" -q "$input"
     /usr/bin/python3 "$bench/measure.py" "  bid, mid, ask, greeks" "$r" "$out" -- \
         "$program" -q "${quotes[@]}" "$input"
+    /usr/bin/python3 "$bench/measure.py" "--method exact, 1 thread" "$r" "$out" -- \
+        "$program" -q -j 1 --method exact "$input"
+    /usr/bin/python3 "$bench/measure.py" "--method exact, $(nproc) threads" "$r" "$out" -- \
+        "$program" -q --method exact "$input"
 done
 echo "Python loop over QuantLib on chain-1m.csv (one run):"
 /usr/bin/python3 "$bench/measure.py" "python3 + QuantLib" 1 "$out" -- \

@@ -183,6 +183,15 @@ def main():
     line(f"tavrix.greeks at the volatilities, booleans, {cores} threads", every_greeks,
          f"{greeks / every_greeks:.1f} x the speed of 1 thread")
 
+    exact = median_seconds(runs, lambda: tavrix.implied_volatility(price, spot, strike, rate, days, kind=is_call,
+                                                                   method="exact", threads=1))
+    every_exact = median_seconds(runs, lambda: tavrix.implied_volatility(price, spot, strike, rate, days,
+                                                                         kind=is_call, method="exact"))
+    line('tavrix.implied_volatility, method="exact", booleans, 1 thread', exact,
+         f"{exact / flags:.2f} x the calculator's")
+    line(f'tavrix.implied_volatility, method="exact", booleans, {cores} threads', every_exact,
+         f"{exact / every_exact:.1f} x the speed of 1 thread")
+
     newton = median_seconds(max(1, runs // 2), lambda: numpy_newton(price, spot, strike, rate, days, is_call))
     bisection = median_seconds(1, lambda: numpy_bisection(price, spot, strike, rate, days, is_call))
     line("NumPy/SciPy safeguarded Newton (ndtr), 1 thread", newton, f"{newton / one:.1f} x the module's time")
@@ -191,6 +200,8 @@ def main():
     quantlib = quantlib_loop(price, spot, strike, rate, days, is_call)
     loop = time.perf_counter() - start
     line("Python loop over QuantLib blackFormulaImpliedStdDev (1 run)", loop, f"{loop / one:.0f} x the module's time")
+    print(f"  the exact method against them, 1 thread: Newton {newton / exact:.1f} x, QuantLib {loop / exact:.0f} x "
+          "its time")
 
     # How far the others land from the search's results where the price is
     # inside the model's range: the search's own last bracket is 0.001 wide.
