@@ -18,6 +18,7 @@ fi
 
 generated=(
     pricing/elementary_tables.h
+    pricing/normal_tables.h
     tests/cross_platform/hard_cases_table.h
 )
 
