@@ -73,8 +73,10 @@ int BisectionPricings(double result) { return result < kSearchFirstGuess ? kSear
 // Where the proof of replayed_search.h applies: finite, positive terms of
 // moderate size, at most a hundred years, and a rho within kRhoBound of 1.
 // Returns the s above which the price is monotone (s_mono), or a negative
-// number outside the domain.
-inline double MonotoneFrom(const VolatilityFreeTerms& o, double marketPrice)
+// number outside the domain. For terms built from the inputs
+// (VolatilityFreeTermsWith), rho is within kRhoBound of 1 by construction
+// (replayed_search.h, part 2), so only the domain is checked.
+inline double MonotoneFrom(const VolatilityFreeTerms& o, double marketPrice, bool builtFromInputs)
 {
     const double S = o.discountedSpot, K = o.discountedStrike;
     const bool inDomain = marketPrice > 0 && marketPrice < 1e150 && S >= 1e-150 && S <= 1e150 && K >= 1e-150 &&
@@ -83,18 +85,39 @@ inline double MonotoneFrom(const VolatilityFreeTerms& o, double marketPrice)
     if (!inDomain)
         return -1;
     const double rt = std::fabs(o.r) * o.t;
-    // rho without its v^2 term, as computed, and how far that can be from
-    // the real one (replayed_search.h, part 2).
-    const double rho = K / S * ExpInline(o.logMoneyness + o.r * o.t);
-    const double relative = 3.51 * kU + 1.01 * kU * (2 * rt + std::fabs(o.logMoneyness)) + 27 * kU * o.t;
-    const double delta = std::fabs(rho - 1) + 1.01 * relative * (1 + std::fabs(rho - 1));
-    if (!(delta <= kRhoBound))
-        return -1;
+    if (!builtFromInputs) {
+        // rho without its v^2 term, as computed, and how far that can be
+        // from the real one (replayed_search.h, part 2).
+        const double rho = K / S * ExpInline(o.logMoneyness + o.r * o.t);
+        const double relative = 3.51 * kU + 1.01 * kU * (2 * rt + std::fabs(o.logMoneyness)) + 27 * kU * o.t;
+        const double delta = std::fabs(rho - 1) + 1.01 * relative * (1 + std::fabs(rho - 1));
+        if (!(delta <= kRhoBound))
+            return -1;
+    }
     return std::sqrt(2.5 * kRhoBound * (std::fabs(o.logMoneyness) + rt)) * 1.001;
 }
 
+// Bands of growing width around the root, from the given half-width, priced
+// at both ends, until one certifies (or `attempts` did not).
+template <bool put>
+bool CertifyByWidths(const VolatilityFreeTerms& option, double marketPrice, double sMono, double root, double width,
+                     int attempts, ReplayBand& band, int& pricings)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt, width *= 64) {
+        const double a = root - width, b = root + width;
+        if (!(a > kSearchLowestResult && b < kSearchHighest))
+            return false;
+        const double priceA = PriceAt<put>(option, a);
+        const double priceB = PriceAt<put>(option, b);
+        pricings += 2;
+        if (Certify(option, marketPrice, sMono, a, b, priceA, priceB, band))
+            return true;
+    }
+    return false;
+}
+
 template <bool put, bool counting>
-double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount& count)
+double Replay(const VolatilityFreeTerms& option, double marketPrice, bool builtFromInputs, ReplayCount& count)
 {
     int pricings = 0;
     auto fallBack = [&]() {
@@ -107,7 +130,7 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
         return result;
     };
 
-    const ReplayStart start = ReplayStartOf(option, marketPrice, put);
+    const ReplayStart start = ReplayStartOf(option, marketPrice, put, builtFromInputs);
     if (!start.ok)
         return fallBack();
     const double floor = start.floor, cap = start.cap;
@@ -191,16 +214,9 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
         certified = below ? Certify(option, marketPrice, start.sMono, lastSigma, other, lastModel, priceOther, band)
                           : Certify(option, marketPrice, start.sMono, other, lastSigma, priceOther, lastModel, band);
     }
-    double width = BandWidth(option, root, step, slope);
-    for (int attempt = 0; attempt < 3 && !certified; ++attempt, width *= 64) {
-        const double a = root - width, b = root + width;
-        if (!(a > kSearchLowestResult && b < kSearchHighest))
-            break;
-        const double priceA = PriceAt<put>(option, a);
-        const double priceB = PriceAt<put>(option, b);
-        pricings += 2;
-        certified = Certify(option, marketPrice, start.sMono, a, b, priceA, priceB, band);
-    }
+    if (!certified)
+        certified = CertifyByWidths<put>(option, marketPrice, start.sMono, root, BandWidth(option, root, step, slope), 3,
+                                         band, pricings);
     if (!certified)
         return fallBack();
     const double result = FinishReplay(option, marketPrice, put, band, pricings);
@@ -267,10 +283,10 @@ double FinishWith(const VolatilityFreeTerms& option, double marketPrice, const R
 
 }  // namespace
 
-ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice, bool put)
+ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice, bool put, bool builtFromInputs)
 {
     ReplayStart start{};
-    start.sMono = MonotoneFrom(option, marketPrice);
+    start.sMono = MonotoneFrom(option, marketPrice, builtFromInputs);
     const double S = option.discountedSpot, K = option.discountedStrike;
     const double parity = S - K;
     start.floor = put ? (parity < 0 ? -parity : 0.0) : (parity > 0 ? parity : 0.0);
@@ -338,6 +354,13 @@ bool Certify(const VolatilityFreeTerms& option, double marketPrice, double sMono
     return true;
 }
 
+bool CertifyAround(const VolatilityFreeTerms& option, double marketPrice, bool put, double sMono, double root,
+                   double width, int attempts, ReplayBand& band, int& pricings)
+{
+    return put ? CertifyByWidths<true>(option, marketPrice, sMono, root, width, attempts, band, pricings)
+               : CertifyByWidths<false>(option, marketPrice, sMono, root, width, attempts, band, pricings);
+}
+
 double FinishReplay(const VolatilityFreeTerms& option, double marketPrice, bool put, const ReplayBand& band,
                     int& pricings)
 {
@@ -357,15 +380,18 @@ PricingErrorBound PricingErrorBoundOf(const VolatilityFreeTerms& o)
     return {8 * kU * size * spread * (1 + 8 * kU), 12 * kU * size, size * (80 * kU + kNormalJump)};
 }
 
-double ReplayedSearch(const VolatilityFreeTerms& option, double marketPrice, bool put)
+double ReplayedSearch(const VolatilityFreeTerms& option, double marketPrice, bool put, bool builtFromInputs)
 {
     ReplayCount unused;
-    return put ? Replay<true, false>(option, marketPrice, unused) : Replay<false, false>(option, marketPrice, unused);
+    return put ? Replay<true, false>(option, marketPrice, builtFromInputs, unused)
+               : Replay<false, false>(option, marketPrice, builtFromInputs, unused);
 }
 
-double ReplayedSearchCounted(const VolatilityFreeTerms& option, double marketPrice, bool put, ReplayCount& count)
+double ReplayedSearchCounted(const VolatilityFreeTerms& option, double marketPrice, bool put, ReplayCount& count,
+                             bool builtFromInputs)
 {
-    return put ? Replay<true, true>(option, marketPrice, count) : Replay<false, true>(option, marketPrice, count);
+    return put ? Replay<true, true>(option, marketPrice, builtFromInputs, count)
+               : Replay<false, true>(option, marketPrice, builtFromInputs, count);
 }
 
 }  // namespace tavrix::detail
