@@ -16,9 +16,10 @@ namespace tavrix::detail {
 namespace {
 
 constexpr double kU = 0x1p-53;
-// The widest one-sided band tried: well inside the bisection's last cells
-// (100 / 2^17 = 7.6e-4), so that it seldom holds a midpoint.
-constexpr double kOneSidedReach = 2e-5;
+// How far from the root a volatility Newton's method priced may stand and
+// still serve as an end of the band: inside the bisection's last cells
+// (100 / 2^17 = 7.6e-4), so that the band seldom holds more than a midpoint.
+constexpr double kNeighbourReach = 5e-4;
 
 // The model price at sigma, operation for operation the bisection's (the
 // cumulative normal is CumulativeNormalWith's steps, spelled out so that its
@@ -137,24 +138,26 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, bool builtF
     double sigma = start.sigma;
     double lo = kSearchLowest, hi = kSearchHighest;
     double slope = 0, step = 0;
-    double lastSigma = 0, lastModel = 0;
+    // The prices at lo and hi once Newton's method has priced there.
+    double loPrice = NAN, hiPrice = NAN;
     bool converged = false;
     for (int i = 0; i < 40; ++i) {
         double curvature;
         const double model = PriceAndSlopeAt<put>(option, sigma, slope, curvature);
         ++pricings;
-        lastSigma = sigma;
-        lastModel = model;
         const double gap = model - marketPrice;
         if (gap == 0) {
             step = 0;
             converged = true;
             break;
         }
-        if (gap < 0)
+        if (gap < 0) {
             lo = sigma;
-        else
+            loPrice = model;
+        } else {
             hi = sigma;
+            hiPrice = model;
+        }
         // From above the root, where the price is convex (out of the money,
         // or little time value left), plain Newton creeps down; there the
         // time value P - floor behaves like e^(-m^2 / (2 t sigma^2)), so the
@@ -196,27 +199,31 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, bool builtF
         return fallBack();
     const double root = sigma;
 
-    // The certificate. Newton's last pricing is, after a small step, on one
-    // side of the root by about that step, with a margin far above the
-    // error bound: it serves as that end of the band, as it is (a pricing
-    // at a double like any other), and only the other end is priced, as
-    // far on the other side. Where that does not certify, or the step was
-    // not small, both ends are priced, the band widened if it is too narrow.
+    // The certificate. The volatilities Newton's method priced nearest the
+    // root on either side (lo and hi) are ends of a band as they are
+    // (pricings at doubles like any others), if they stand no nearer the
+    // root than a quarter of BandWidth (nearer, their margins seldom hold
+    // the error bound; Certify checks that they do) and no farther than
+    // kNeighbourReach. With
+    // both, nothing more is priced; with one, only the other end, as far
+    // on the other side as BandWidth says. Where that does not certify,
+    // bands around the root are priced at both ends, widened if too narrow.
     ReplayBand band;
     bool certified = false;
-    const double reach = std::fabs(root - lastSigma);
-    const double enough = 8 * PricingErrorBoundOf(option).At(root / 100 * option.sqrtT) / slope;
-    if (reach >= enough && reach <= kOneSidedReach && lastModel != marketPrice) {
-        const bool below = lastModel < marketPrice;
-        const double other = below ? root + 1.5 * reach : root - 1.5 * reach;
+    const double width = BandWidth(option, root, step, slope);
+    const bool nearLo = !std::isnan(loPrice) && root - lo >= 0.25 * width && root - lo <= kNeighbourReach;
+    const bool nearHi = !std::isnan(hiPrice) && hi - root >= 0.25 * width && hi - root <= kNeighbourReach;
+    if (nearLo && nearHi) {
+        certified = Certify(option, marketPrice, start.sMono, lo, hi, loPrice, hiPrice, band);
+    } else if (nearLo || nearHi) {
+        const double other = nearLo ? root + width : root - width;
         const double priceOther = PriceAt<put>(option, other);
         ++pricings;
-        certified = below ? Certify(option, marketPrice, start.sMono, lastSigma, other, lastModel, priceOther, band)
-                          : Certify(option, marketPrice, start.sMono, other, lastSigma, priceOther, lastModel, band);
+        certified = nearLo ? Certify(option, marketPrice, start.sMono, lo, other, loPrice, priceOther, band)
+                           : Certify(option, marketPrice, start.sMono, other, hi, priceOther, hiPrice, band);
     }
     if (!certified)
-        certified = CertifyByWidths<put>(option, marketPrice, start.sMono, root, BandWidth(option, root, step, slope), 3,
-                                         band, pricings);
+        certified = CertifyByWidths<put>(option, marketPrice, start.sMono, root, width, 3, band, pricings);
     if (!certified)
         return fallBack();
     const double result = FinishReplay(option, marketPrice, put, band, pricings);
