@@ -330,11 +330,14 @@ ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice,
 
 double BandWidth(const VolatilityFreeTerms& option, double root, double step, double slope)
 {
-    // Newton's error after a step of h is of the order of h^2 / sigma where
-    // the price is not too curved, and the band must hold a few times the
-    // error bound's worth of price; a band too narrow is widened.
+    // The last step is Halley's (a step below kRootStep of the volatility
+    // is well inside the range where it is taken), whose error after a step
+    // of h is of the order of h^3 / sigma^2 where the price is not too
+    // curved, and the band must hold a few times the error bound's worth of
+    // price; a band too narrow is widened. (Only the number of pricings
+    // depends on this guess: Certify proves whatever band it is given.)
     const PricingErrorBound e = PricingErrorBoundOf(option);
-    return 16 * step * step / root + 8 * e.At(root / 100 * option.sqrtT) / slope + 1e-12 * root;
+    return 16 * std::fabs(step * step * step) / (root * root) + 8 * e.At(root / 100 * option.sqrtT) / slope + 1e-12 * root;
 }
 
 bool Certify(const VolatilityFreeTerms& option, double marketPrice, double sMono, double a, double b, double priceA,
