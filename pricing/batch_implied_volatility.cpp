@@ -197,7 +197,7 @@ struct Kernel {
 
     // Newton's steps taken in lockstep, at most this many: a search whose
     // root needs more goes to the full bisection.
-    static constexpr int kNewtonSteps = 4;
+    static constexpr int kNewtonSteps = 6;
 
     // Requests of one block.
     struct Block {
