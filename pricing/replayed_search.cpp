@@ -305,7 +305,7 @@ ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice,
     // margins could not hold the bound, and Newton's steps there would be
     // wasted (this only saves time; the full bisection is right anywhere).
     const double flat = 4 * PricingErrorBoundOf(option).ec;
-    start.ok = start.sMono >= 0 && marketPrice - start.floor > flat && start.cap - marketPrice > flat;
+    start.ok = (start.sMono >= 0) & (marketPrice - start.floor > flat) & (start.cap - marketPrice > flat);
     // Newton's method starts from the quadratic approximation of the call
     // price near the money (Corrado and Miller, 1996: C ~ (S - K)/2 +
     // s (S + K) / sqrt(8 pi) + ..., solved for s = sigma sqrt(t), the put by
@@ -315,15 +315,15 @@ ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice,
     const double call = put ? marketPrice + (S - K) : marketPrice;
     const double half = call - 0.5 * (S - K);
     const double discriminant = half * half - (S - K) * (S - K) * 0.31830988618379067;  // 1/pi
-    double sigma;
-    if (discriminant >= 0 && half > 0)
-        sigma = 250.66282746310002 * (half + std::sqrt(discriminant)) / ((S + K) * option.sqrtT);  // 100 sqrt(2 pi)
-    else
-        sigma = 100 * std::sqrt(2 * std::fabs(m) / option.t);
-    if (!(sigma >= 0.5))
-        sigma = 0.5;
-    if (!(sigma <= 400))
-        sigma = 400;
+    // Both guesses are worked out and one is picked by a select, not a
+    // branch: calls and puts, in and out of the money, come mixed, and a
+    // branch would be guessed wrong often.
+    const double nearMoney = 250.66282746310002 * (half + std::sqrt(discriminant >= 0 ? discriminant : 0.0)) /
+                             ((S + K) * option.sqrtT);  // 100 sqrt(2 pi)
+    const double inflection = 100 * std::sqrt(2 * std::fabs(m) / option.t);
+    double sigma = (discriminant >= 0) & (half > 0) ? nearMoney : inflection;
+    sigma = sigma >= 0.5 ? sigma : 0.5;  // NaN too
+    sigma = sigma <= 400 ? sigma : 400;
     start.sigma = sigma;
     return start;
 }
