@@ -97,10 +97,11 @@
 //
 // 4. The certificate. From a precise root r0 of P (Newton's method on P
 // itself, with its true slope, see replayed_search.cpp) and a width w,
-// a = r0 - w and b = r0 + w are priced (or Newton's last volatility, a
-// double priced like any other, is one end and only the other is priced:
-// nothing below needs a and b to be anything but doubles with a < b, priced
-// by the pricing itself). For a midpoint m <= a at which (M)
+// a = r0 - w and b = r0 + w are priced (or volatilities Newton's method
+// priced near the root, doubles priced like any others, are one end or both,
+// and only what is missing is priced: nothing below needs a and b to be
+// anything but doubles with a < b, priced by the pricing itself). For a
+// midpoint m <= a at which (M)
 // holds on [m, a]:
 //   P(m) <= C(m) + E(m) <= C(a) + E(m) <= P(a) + E(a) + E(m),
 // so if that is below the market price the bisection raises its lower bound
