@@ -330,14 +330,15 @@ ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice,
 
 double BandWidth(const VolatilityFreeTerms& option, double root, double step, double slope)
 {
-    // The last step is Halley's (a step below kRootStep of the volatility
-    // is well inside the range where it is taken), whose error after a step
-    // of h is of the order of h^3 / sigma^2 where the price is not too
-    // curved, and the band must hold a few times the error bound's worth of
-    // price; a band too narrow is widened. (Only the number of pricings
-    // depends on this guess: Certify proves whatever band it is given.)
+    // The last step is Halley's (it is taken wherever Newton's would be
+    // below 5 % of the volatility, and a last step is below kRootStep of it,
+    // at most twice Newton's), whose error after a step of h is of the order
+    // of h^3 / sigma^2 where the price is not too curved, and the band must
+    // hold a few times the error bound's worth of price; a band too narrow
+    // is widened. (Only the number of pricings depends on this guess:
+    // Certify proves whatever band it is given.)
     const PricingErrorBound e = PricingErrorBoundOf(option);
-    return 16 * std::fabs(step * step * step) / (root * root) + 8 * e.At(root / 100 * option.sqrtT) / slope + 1e-12 * root;
+    return std::fabs(step * step * step) / (root * root) + 8 * e.At(root / 100 * option.sqrtT) / slope + 1e-12 * root;
 }
 
 bool Certify(const VolatilityFreeTerms& option, double marketPrice, double sMono, double a, double b, double priceA,

@@ -158,7 +158,7 @@ struct ReplayCount {
 // Certify checks a band [a, b] priced at its ends, and fills in band;
 // FinishReplay takes the bisection's steps through it, pricing only those
 // it must (counted in pricings).
-inline constexpr double kRootStep = 3e-3;
+inline constexpr double kRootStep = 1e-2;
 struct ReplayStart {
     double sMono, floor, cap, sigma;
     bool ok;
