@@ -197,7 +197,7 @@ struct Kernel {
 
     // Newton's steps taken in lockstep, at most this many: a search whose
     // root needs more goes to the full bisection.
-    static constexpr int kNewtonSteps = 4;
+    static constexpr int kNewtonSteps = 6;
 
     // Requests of one block.
     struct Block {
@@ -276,7 +276,7 @@ struct Kernel {
             b.lo[i] = kSearchLowest;
             b.hi[i] = kSearchHighest;
             b.sigma[i] = kSearchFirstGuess;
-            starts[i] = detail::ReplayStartOf(b.terms[i], q[i].marketPrice, q[i].put);
+            starts[i] = detail::ReplayStartOf(b.terms[i], q[i].marketPrice, q[i].put, true);
             if (starts[i].ok)
                 replayed[nReplayed++] = i;
             else
@@ -418,14 +418,20 @@ inline void Kernel<width>::Replay(const Block& b, const ImpliedVolatilityRequest
         for (int l = 0; l < lanes; ++l) {
             const int i = index[l], j = l / width, e = l % width;
             detail::ReplayBand band;
-            if (done[j][e] && slope[j][e] > 0 &&
-                detail::Certify(b.terms[i], b.marketPrice[i], starts[i].sMono, ends[0][j][e], ends[1][j][e],
-                                prices[0][j][e], prices[1][j][e], band)) {
-                int pricings = 0;
+            int pricings = 0;
+            const bool converged = done[j][e] && slope[j][e] > 0;
+            // A band too narrow is widened lane by lane, as the scalar
+            // search does, before the lane falls back to the bisection.
+            const bool certified =
+                converged && (detail::Certify(b.terms[i], b.marketPrice[i], starts[i].sMono, ends[0][j][e],
+                                              ends[1][j][e], prices[0][j][e], prices[1][j][e], band) ||
+                              detail::CertifyAround(b.terms[i], b.marketPrice[i], q[i].put, starts[i].sMono,
+                                                    sigma[j][e], 64 * (sigma[j][e] - ends[0][j][e]), 2, band,
+                                                    pricings));
+            if (certified)
                 results[i] = detail::FinishReplay(b.terms[i], b.marketPrice[i], q[i].put, band, pricings);
-            } else {
+            else
                 fallBack[nFallBack++] = i;
-            }
         }
     }
 }

@@ -92,7 +92,7 @@ double ImpliedVolatilityCall(double strike, double spot, double days, double mar
 {
     return detail::InLibraryEnvironment([&] {
         return detail::ReplayedSearch(detail::VolatilityFreeTermsUnguarded(strike, spot, days, ratePercent), marketPrice,
-                                      false);
+                                      false, true);
     });
 }
 
@@ -101,7 +101,7 @@ double ImpliedVolatilityPut(double strike, double spot, double days, double mark
 {
     return detail::InLibraryEnvironment([&] {
         return detail::ReplayedSearch(detail::VolatilityFreeTermsUnguarded(strike, spot, days, ratePercent), marketPrice,
-                                      true);
+                                      true, true);
     });
 }
 
@@ -110,7 +110,7 @@ double ImpliedVolatility(const ImpliedVolatilityRequest& q)
     return detail::InLibraryEnvironment([&] {
         const VolatilityFreeTerms option =
             detail::VolatilityFreeTermsUnguarded(q.strike, q.spot, q.days, q.ratePercent, q.dividendPercent);
-        return detail::ReplayedSearch(option, q.marketPrice, q.put);
+        return detail::ReplayedSearch(option, q.marketPrice, q.put, true);
     });
 }
 

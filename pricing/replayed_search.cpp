@@ -16,9 +16,10 @@ namespace tavrix::detail {
 namespace {
 
 constexpr double kU = 0x1p-53;
-// The widest one-sided band tried: well inside the bisection's last cells
-// (100 / 2^17 = 7.6e-4), so that it seldom holds a midpoint.
-constexpr double kOneSidedReach = 2e-5;
+// How far from the root a volatility Newton's method priced may stand and
+// still serve as an end of the band: inside the bisection's last cells
+// (100 / 2^17 = 7.6e-4), so that the band seldom holds more than a midpoint.
+constexpr double kNeighbourReach = 5e-4;
 
 // The model price at sigma, operation for operation the bisection's (the
 // cumulative normal is CumulativeNormalWith's steps, spelled out so that its
@@ -73,8 +74,10 @@ int BisectionPricings(double result) { return result < kSearchFirstGuess ? kSear
 // Where the proof of replayed_search.h applies: finite, positive terms of
 // moderate size, at most a hundred years, and a rho within kRhoBound of 1.
 // Returns the s above which the price is monotone (s_mono), or a negative
-// number outside the domain.
-inline double MonotoneFrom(const VolatilityFreeTerms& o, double marketPrice)
+// number outside the domain. For terms built from the inputs
+// (VolatilityFreeTermsWith), rho is within kRhoBound of 1 by construction
+// (replayed_search.h, part 2), so only the domain is checked.
+inline double MonotoneFrom(const VolatilityFreeTerms& o, double marketPrice, bool builtFromInputs)
 {
     const double S = o.discountedSpot, K = o.discountedStrike;
     const bool inDomain = marketPrice > 0 && marketPrice < 1e150 && S >= 1e-150 && S <= 1e150 && K >= 1e-150 &&
@@ -83,18 +86,39 @@ inline double MonotoneFrom(const VolatilityFreeTerms& o, double marketPrice)
     if (!inDomain)
         return -1;
     const double rt = std::fabs(o.r) * o.t;
-    // rho without its v^2 term, as computed, and how far that can be from
-    // the real one (replayed_search.h, part 2).
-    const double rho = K / S * ExpInline(o.logMoneyness + o.r * o.t);
-    const double relative = 3.51 * kU + 1.01 * kU * (2 * rt + std::fabs(o.logMoneyness)) + 27 * kU * o.t;
-    const double delta = std::fabs(rho - 1) + 1.01 * relative * (1 + std::fabs(rho - 1));
-    if (!(delta <= kRhoBound))
-        return -1;
+    if (!builtFromInputs) {
+        // rho without its v^2 term, as computed, and how far that can be
+        // from the real one (replayed_search.h, part 2).
+        const double rho = K / S * ExpInline(o.logMoneyness + o.r * o.t);
+        const double relative = 3.51 * kU + 1.01 * kU * (2 * rt + std::fabs(o.logMoneyness)) + 27 * kU * o.t;
+        const double delta = std::fabs(rho - 1) + 1.01 * relative * (1 + std::fabs(rho - 1));
+        if (!(delta <= kRhoBound))
+            return -1;
+    }
     return std::sqrt(2.5 * kRhoBound * (std::fabs(o.logMoneyness) + rt)) * 1.001;
 }
 
+// Bands of growing width around the root, from the given half-width, priced
+// at both ends, until one certifies (or `attempts` did not).
+template <bool put>
+bool CertifyByWidths(const VolatilityFreeTerms& option, double marketPrice, double sMono, double root, double width,
+                     int attempts, ReplayBand& band, int& pricings)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt, width *= 64) {
+        const double a = root - width, b = root + width;
+        if (!(a > kSearchLowestResult && b < kSearchHighest))
+            return false;
+        const double priceA = PriceAt<put>(option, a);
+        const double priceB = PriceAt<put>(option, b);
+        pricings += 2;
+        if (Certify(option, marketPrice, sMono, a, b, priceA, priceB, band))
+            return true;
+    }
+    return false;
+}
+
 template <bool put, bool counting>
-double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount& count)
+double Replay(const VolatilityFreeTerms& option, double marketPrice, bool builtFromInputs, ReplayCount& count)
 {
     int pricings = 0;
     auto fallBack = [&]() {
@@ -107,31 +131,33 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
         return result;
     };
 
-    const ReplayStart start = ReplayStartOf(option, marketPrice, put);
+    const ReplayStart start = ReplayStartOf(option, marketPrice, put, builtFromInputs);
     if (!start.ok)
         return fallBack();
     const double floor = start.floor, cap = start.cap;
     double sigma = start.sigma;
     double lo = kSearchLowest, hi = kSearchHighest;
     double slope = 0, step = 0;
-    double lastSigma = 0, lastModel = 0;
+    // The prices at lo and hi once Newton's method has priced there.
+    double loPrice = NAN, hiPrice = NAN;
     bool converged = false;
     for (int i = 0; i < 40; ++i) {
         double curvature;
         const double model = PriceAndSlopeAt<put>(option, sigma, slope, curvature);
         ++pricings;
-        lastSigma = sigma;
-        lastModel = model;
         const double gap = model - marketPrice;
         if (gap == 0) {
             step = 0;
             converged = true;
             break;
         }
-        if (gap < 0)
+        if (gap < 0) {
             lo = sigma;
-        else
+            loPrice = model;
+        } else {
             hi = sigma;
+            hiPrice = model;
+        }
         // From above the root, where the price is convex (out of the money,
         // or little time value left), plain Newton creeps down; there the
         // time value P - floor behaves like e^(-m^2 / (2 t sigma^2)), so the
@@ -173,34 +199,31 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, ReplayCount
         return fallBack();
     const double root = sigma;
 
-    // The certificate. Newton's last pricing is, after a small step, on one
-    // side of the root by about that step, with a margin far above the
-    // error bound: it serves as that end of the band, as it is (a pricing
-    // at a double like any other), and only the other end is priced, as
-    // far on the other side. Where that does not certify, or the step was
-    // not small, both ends are priced, the band widened if it is too narrow.
+    // The certificate. The volatilities Newton's method priced nearest the
+    // root on either side (lo and hi) are ends of a band as they are
+    // (pricings at doubles like any others), if they stand no nearer the
+    // root than a quarter of BandWidth (nearer, their margins seldom hold
+    // the error bound; Certify checks that they do) and no farther than
+    // kNeighbourReach. With
+    // both, nothing more is priced; with one, only the other end, as far
+    // on the other side as BandWidth says. Where that does not certify,
+    // bands around the root are priced at both ends, widened if too narrow.
     ReplayBand band;
     bool certified = false;
-    const double reach = std::fabs(root - lastSigma);
-    const double enough = 8 * PricingErrorBoundOf(option).At(root / 100 * option.sqrtT) / slope;
-    if (reach >= enough && reach <= kOneSidedReach && lastModel != marketPrice) {
-        const bool below = lastModel < marketPrice;
-        const double other = below ? root + 1.5 * reach : root - 1.5 * reach;
+    const double width = BandWidth(option, root, step, slope);
+    const bool nearLo = !std::isnan(loPrice) && root - lo >= 0.25 * width && root - lo <= kNeighbourReach;
+    const bool nearHi = !std::isnan(hiPrice) && hi - root >= 0.25 * width && hi - root <= kNeighbourReach;
+    if (nearLo && nearHi) {
+        certified = Certify(option, marketPrice, start.sMono, lo, hi, loPrice, hiPrice, band);
+    } else if (nearLo || nearHi) {
+        const double other = nearLo ? root + width : root - width;
         const double priceOther = PriceAt<put>(option, other);
         ++pricings;
-        certified = below ? Certify(option, marketPrice, start.sMono, lastSigma, other, lastModel, priceOther, band)
-                          : Certify(option, marketPrice, start.sMono, other, lastSigma, priceOther, lastModel, band);
+        certified = nearLo ? Certify(option, marketPrice, start.sMono, lo, other, loPrice, priceOther, band)
+                           : Certify(option, marketPrice, start.sMono, other, hi, priceOther, hiPrice, band);
     }
-    double width = BandWidth(option, root, step, slope);
-    for (int attempt = 0; attempt < 3 && !certified; ++attempt, width *= 64) {
-        const double a = root - width, b = root + width;
-        if (!(a > kSearchLowestResult && b < kSearchHighest))
-            break;
-        const double priceA = PriceAt<put>(option, a);
-        const double priceB = PriceAt<put>(option, b);
-        pricings += 2;
-        certified = Certify(option, marketPrice, start.sMono, a, b, priceA, priceB, band);
-    }
+    if (!certified)
+        certified = CertifyByWidths<put>(option, marketPrice, start.sMono, root, width, 3, band, pricings);
     if (!certified)
         return fallBack();
     const double result = FinishReplay(option, marketPrice, put, band, pricings);
@@ -267,10 +290,10 @@ double FinishWith(const VolatilityFreeTerms& option, double marketPrice, const R
 
 }  // namespace
 
-ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice, bool put)
+ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice, bool put, bool builtFromInputs)
 {
     ReplayStart start{};
-    start.sMono = MonotoneFrom(option, marketPrice);
+    start.sMono = MonotoneFrom(option, marketPrice, builtFromInputs);
     const double S = option.discountedSpot, K = option.discountedStrike;
     const double parity = S - K;
     start.floor = put ? (parity < 0 ? -parity : 0.0) : (parity > 0 ? parity : 0.0);
@@ -282,7 +305,7 @@ ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice,
     // margins could not hold the bound, and Newton's steps there would be
     // wasted (this only saves time; the full bisection is right anywhere).
     const double flat = 4 * PricingErrorBoundOf(option).ec;
-    start.ok = start.sMono >= 0 && marketPrice - start.floor > flat && start.cap - marketPrice > flat;
+    start.ok = (start.sMono >= 0) & (marketPrice - start.floor > flat) & (start.cap - marketPrice > flat);
     // Newton's method starts from the quadratic approximation of the call
     // price near the money (Corrado and Miller, 1996: C ~ (S - K)/2 +
     // s (S + K) / sqrt(8 pi) + ..., solved for s = sigma sqrt(t), the put by
@@ -292,26 +315,30 @@ ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice,
     const double call = put ? marketPrice + (S - K) : marketPrice;
     const double half = call - 0.5 * (S - K);
     const double discriminant = half * half - (S - K) * (S - K) * 0.31830988618379067;  // 1/pi
-    double sigma;
-    if (discriminant >= 0 && half > 0)
-        sigma = 250.66282746310002 * (half + std::sqrt(discriminant)) / ((S + K) * option.sqrtT);  // 100 sqrt(2 pi)
-    else
-        sigma = 100 * std::sqrt(2 * std::fabs(m) / option.t);
-    if (!(sigma >= 0.5))
-        sigma = 0.5;
-    if (!(sigma <= 400))
-        sigma = 400;
+    // Both guesses are worked out and one is picked by a select, not a
+    // branch: calls and puts, in and out of the money, come mixed, and a
+    // branch would be guessed wrong often.
+    const double nearMoney = 250.66282746310002 * (half + std::sqrt(discriminant >= 0 ? discriminant : 0.0)) /
+                             ((S + K) * option.sqrtT);  // 100 sqrt(2 pi)
+    const double inflection = 100 * std::sqrt(2 * std::fabs(m) / option.t);
+    double sigma = (discriminant >= 0) & (half > 0) ? nearMoney : inflection;
+    sigma = sigma >= 0.5 ? sigma : 0.5;  // NaN too
+    sigma = sigma <= 400 ? sigma : 400;
     start.sigma = sigma;
     return start;
 }
 
 double BandWidth(const VolatilityFreeTerms& option, double root, double step, double slope)
 {
-    // Newton's error after a step of h is of the order of h^2 / sigma where
-    // the price is not too curved, and the band must hold a few times the
-    // error bound's worth of price; a band too narrow is widened.
+    // The last step is Halley's (it is taken wherever Newton's would be
+    // below 5 % of the volatility, and a last step is below kRootStep of it,
+    // at most twice Newton's), whose error after a step of h is of the order
+    // of h^3 / sigma^2 where the price is not too curved, and the band must
+    // hold a few times the error bound's worth of price; a band too narrow
+    // is widened. (Only the number of pricings depends on this guess:
+    // Certify proves whatever band it is given.)
     const PricingErrorBound e = PricingErrorBoundOf(option);
-    return 16 * step * step / root + 8 * e.At(root / 100 * option.sqrtT) / slope + 1e-12 * root;
+    return std::fabs(step * step * step) / (root * root) + 8 * e.At(root / 100 * option.sqrtT) / slope + 1e-12 * root;
 }
 
 bool Certify(const VolatilityFreeTerms& option, double marketPrice, double sMono, double a, double b, double priceA,
@@ -338,6 +365,13 @@ bool Certify(const VolatilityFreeTerms& option, double marketPrice, double sMono
     return true;
 }
 
+bool CertifyAround(const VolatilityFreeTerms& option, double marketPrice, bool put, double sMono, double root,
+                   double width, int attempts, ReplayBand& band, int& pricings)
+{
+    return put ? CertifyByWidths<true>(option, marketPrice, sMono, root, width, attempts, band, pricings)
+               : CertifyByWidths<false>(option, marketPrice, sMono, root, width, attempts, band, pricings);
+}
+
 double FinishReplay(const VolatilityFreeTerms& option, double marketPrice, bool put, const ReplayBand& band,
                     int& pricings)
 {
@@ -357,15 +391,18 @@ PricingErrorBound PricingErrorBoundOf(const VolatilityFreeTerms& o)
     return {8 * kU * size * spread * (1 + 8 * kU), 12 * kU * size, size * (80 * kU + kNormalJump)};
 }
 
-double ReplayedSearch(const VolatilityFreeTerms& option, double marketPrice, bool put)
+double ReplayedSearch(const VolatilityFreeTerms& option, double marketPrice, bool put, bool builtFromInputs)
 {
     ReplayCount unused;
-    return put ? Replay<true, false>(option, marketPrice, unused) : Replay<false, false>(option, marketPrice, unused);
+    return put ? Replay<true, false>(option, marketPrice, builtFromInputs, unused)
+               : Replay<false, false>(option, marketPrice, builtFromInputs, unused);
 }
 
-double ReplayedSearchCounted(const VolatilityFreeTerms& option, double marketPrice, bool put, ReplayCount& count)
+double ReplayedSearchCounted(const VolatilityFreeTerms& option, double marketPrice, bool put, ReplayCount& count,
+                             bool builtFromInputs)
 {
-    return put ? Replay<true, true>(option, marketPrice, count) : Replay<false, true>(option, marketPrice, count);
+    return put ? Replay<true, true>(option, marketPrice, builtFromInputs, count)
+               : Replay<false, true>(option, marketPrice, builtFromInputs, count);
 }
 
 }  // namespace tavrix::detail

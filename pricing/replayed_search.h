@@ -60,6 +60,18 @@
 // rounded), is within 3.51 u + 1.01 u (2 |r| t + |L|) of itself relatively,
 // and |v^2 (t - T^2)/2| <= 27 u t for v <= 5; the replay asks that |rho - 1|
 // so bounded be at most kRhoBound, and uses delta = kRhoBound.
+// Terms built from the inputs by VolatilityFreeTermsWith need no such check.
+// There, with |theta_i| <= u and Exp and Log correctly rounded: K =
+// strike / E (1 + theta3), E = e^(r t (1 + theta1)) (1 + theta2), and L =
+// ln(q) (1 + theta5), q = (S / strike) (1 + theta4), S being the double the
+// terms hold (the spot, or the spot over its dividend's discount). So
+//   ln rho0 = ln K - ln S + L + r t
+//           = -r t theta1 - ln(1 + theta2) + ln(1 + theta3) + ln(1 + theta4) + theta5 ln q,
+// |ln rho0| <= u (|r| t + 1.01 |L| + 3.01): ln S and ln strike cancel
+// exactly. In the domain (|L| <= 50, |r t| <= 50, t <= 100, S and K within
+// [1e-150, 1e150], so q and K are normal doubles and no rounding is
+// subnormal), with the v^2 term: |ln rho| <= 105 u + 2700 u < 3.2e-13, so
+// |rho - 1| < 3.3e-13 < kRhoBound.
 //
 // 3. The floating-point pricing against C. Per step, with |theta| <= u:
 // v = fl(sigma/100), s, 0.5 v v, r + h, (r + h) t, L + that, the division and
@@ -85,10 +97,11 @@
 //
 // 4. The certificate. From a precise root r0 of P (Newton's method on P
 // itself, with its true slope, see replayed_search.cpp) and a width w,
-// a = r0 - w and b = r0 + w are priced (or Newton's last volatility, a
-// double priced like any other, is one end and only the other is priced:
-// nothing below needs a and b to be anything but doubles with a < b, priced
-// by the pricing itself). For a midpoint m <= a at which (M)
+// a = r0 - w and b = r0 + w are priced (or volatilities Newton's method
+// priced near the root, doubles priced like any others, are one end or both,
+// and only what is missing is priced: nothing below needs a and b to be
+// anything but doubles with a < b, priced by the pricing itself). For a
+// midpoint m <= a at which (M)
 // holds on [m, a]:
 //   P(m) <= C(m) + E(m) <= C(a) + E(m) <= P(a) + E(a) + E(m),
 // so if that is below the market price the bisection raises its lower bound
@@ -145,7 +158,7 @@ struct ReplayCount {
 // Certify checks a band [a, b] priced at its ends, and fills in band;
 // FinishReplay takes the bisection's steps through it, pricing only those
 // it must (counted in pricings).
-inline constexpr double kRootStep = 3e-5;
+inline constexpr double kRootStep = 1e-2;
 struct ReplayStart {
     double sMono, floor, cap, sigma;
     bool ok;
@@ -153,16 +166,25 @@ struct ReplayStart {
 struct ReplayBand {
     double a, b, lowestSkipped;
 };
-ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice, bool put);
+ReplayStart ReplayStartOf(const VolatilityFreeTerms& option, double marketPrice, bool put,
+                          bool builtFromInputs = false);
 double BandWidth(const VolatilityFreeTerms& option, double root, double step, double slope);
 bool Certify(const VolatilityFreeTerms& option, double marketPrice, double sMono, double a, double b, double priceA,
              double priceB, ReplayBand& band);
+// Bands around a root, of half-width `width`, then 64 times that, and so on,
+// `attempts` of them, each priced at both ends, until one certifies; false
+// if none did.
+bool CertifyAround(const VolatilityFreeTerms& option, double marketPrice, bool put, double sMono, double root,
+                   double width, int attempts, ReplayBand& band, int& pricings);
 double FinishReplay(const VolatilityFreeTerms& option, double marketPrice, bool put, const ReplayBand& band,
                     int& pricings);
 
 // The search replayed; the same double as FullBisection for every input.
-double ReplayedSearch(const VolatilityFreeTerms& option, double marketPrice, bool put);
+// builtFromInputs says the terms came from VolatilityFreeTermsWith (on the
+// calculator's Exp and Log), which spares the check of rho (part 2).
+double ReplayedSearch(const VolatilityFreeTerms& option, double marketPrice, bool put, bool builtFromInputs = false);
 // The same, adding what it did to count (for the tools and the benchmarks).
-double ReplayedSearchCounted(const VolatilityFreeTerms& option, double marketPrice, bool put, ReplayCount& count);
+double ReplayedSearchCounted(const VolatilityFreeTerms& option, double marketPrice, bool put, ReplayCount& count,
+                             bool builtFromInputs = false);
 
 }  // namespace tavrix::detail

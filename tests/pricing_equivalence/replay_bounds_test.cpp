@@ -5,6 +5,7 @@
 // floating-point pricing against the same pricing in real arithmetic.
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -264,3 +265,49 @@ TEST(ReplayBounds, every_floating_point_pricing_is_within_the_stated_bound_of_th
 }
 
 }  // namespace
+
+// Terms built from the inputs hold rho0 = (K / S) e^(L + r t) within
+// u (|r| t + 1.01 |L| + 3.01) of 1 in the logarithm, which is what lets the
+// public searches skip the check of rho: over strikes, spots, times, rates
+// and dividends to the edges of the proof's domain.
+TEST(ReplayBounds, terms_built_from_the_inputs_keep_rho_within_the_stated_bound_of_one)
+{
+    std::mt19937_64 bits(24);
+    auto uniform = [&](double lo, double hi) { return lo + (hi - lo) * (static_cast<double>(bits() >> 11) * 0x1p-53); };
+    constexpr double u = 0x1p-53;
+    int checked = 0;
+    double worst = 0;  // the largest |ln rho0| relative to its bound
+    for (int i = 0; i < 200000; ++i) {
+        const double strike = std::exp(uniform(std::log(1e-100), std::log(1e100)));
+        const double spot = strike * std::exp(uniform(-52, 52));
+        const double days = i % 5 == 0 ? uniform(1e-4, 2) : uniform(0.01, 36500);
+        const double rate = i % 3 == 0 ? uniform(-200, 200) : uniform(-5, 25);
+        const double dividend = i % 2 == 0 ? uniform(0, 30) : 0.0;
+        const tavrix::VolatilityFreeTerms o = tavrix::VolatilityFreeTermsOf(strike, spot, days, rate, dividend);
+        const double S = o.discountedSpot, K = o.discountedStrike;
+        if (!(std::fabs(o.logMoneyness) <= 50 && std::fabs(o.r * o.t) <= 50 && o.t <= 100 && S >= 1e-150 &&
+              S <= 1e150 && K >= 1e-150 && K <= 1e150))
+            continue;
+        Big lnRho, x, rt;
+        mpfr_set_d(x.v, K, MPFR_RNDN);
+        mpfr_log(lnRho.v, x.v, MPFR_RNDN);
+        mpfr_set_d(x.v, S, MPFR_RNDN);
+        mpfr_log(x.v, x.v, MPFR_RNDN);
+        mpfr_sub(lnRho.v, lnRho.v, x.v, MPFR_RNDN);
+        mpfr_add_d(lnRho.v, lnRho.v, o.logMoneyness, MPFR_RNDN);
+        mpfr_set_d(rt.v, o.r, MPFR_RNDN);
+        mpfr_mul_d(rt.v, rt.v, o.t, MPFR_RNDN);
+        mpfr_add(lnRho.v, lnRho.v, rt.v, MPFR_RNDN);
+        const double got = std::fabs(lnRho.Get());
+        const double bound = u * (std::fabs(o.r) * o.t + 1.01 * std::fabs(o.logMoneyness) + 3.01);
+        ASSERT_LE(got, bound) << "strike " << strike << " spot " << spot << " days " << days << " rate " << rate
+                              << " dividend " << dividend;
+        // With the v^2 term (27 u t), rho itself stays within kRhoBound of 1.
+        ASSERT_LT(std::expm1(bound + 27 * u * o.t), kRhoBound);
+        worst = std::max(worst, got / bound);
+        ++checked;
+    }
+    EXPECT_GT(checked, 100000);
+    // Not vacuous: some terms come within a fair share of the bound.
+    EXPECT_GT(worst, 0.2);
+}

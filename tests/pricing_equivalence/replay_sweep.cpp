@@ -44,6 +44,10 @@ int main(int argc, char** argv)
         const double got = tavrix::detail::ReplayedSearchCounted(c.terms, c.marketPrice, c.put, replay);
         if (std::bit_cast<std::uint64_t>(want) != std::bit_cast<std::uint64_t>(got))
             report(c, i, want, got, "scalar");
+        // The public search, on terms it builds itself (no check of rho).
+        const double fromInputs = tavrix::ImpliedVolatility(c.request);
+        if (std::bit_cast<std::uint64_t>(want) != std::bit_cast<std::uint64_t>(fromInputs))
+            report(c, i, want, fromInputs, "from inputs");
         group.push_back(c);
         requests.push_back(c.request);
         wanted.push_back(want);
