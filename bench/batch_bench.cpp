@@ -142,8 +142,8 @@ long long CheckBitIdentity(int generated)
                     std::fprintf(stderr,
                                  "MISMATCH (%s) %s strike %.17g spot %.17g days %.17g price %.17g rate %.17g: "
                                  "scalar %.17g, batch %.17g\n",
-                                 v.name, q.put ? "put" : "call", q.strike, q.spot, q.days, q.marketPrice,
-                                 q.ratePercent, expected[i], results[i]);
+                                 v.name, q.put ? "put" : "call", q.strike, q.spot, q.days, q.marketPrice, q.ratePercent,
+                                 expected[i], results[i]);
                 }
             }
         };
@@ -518,8 +518,7 @@ int main(int argc, char** argv)
 
     const long long mismatches = CheckBitIdentity(1'000'000);
     if (mismatches != 0) {
-        std::fprintf(stderr, "\nFAILED: %lld batch results differ from the scalar search's. No timing.\n",
-                     mismatches);
+        std::fprintf(stderr, "\nFAILED: %lld batch results differ from the scalar search's. No timing.\n", mismatches);
         return 1;
     }
 

@@ -30,8 +30,12 @@ int main(int argc, char** argv)
     std::vector<tavrix::ImpliedVolatilityRequest> requests;
     for (std::array<double, 6> row; std::fread(row.data(), sizeof row, 1, in) == 1;) {
         const auto [price, spot, strike, rate, days, put] = row;
-        requests.push_back({.strike = strike, .spot = spot, .days = days, .marketPrice = price,
-                            .ratePercent = rate, .put = put != 0.0});
+        requests.push_back({.strike = strike,
+                            .spot = spot,
+                            .days = days,
+                            .marketPrice = price,
+                            .ratePercent = rate,
+                            .put = put != 0.0});
     }
     std::fclose(in);
 

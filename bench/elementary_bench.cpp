@@ -193,8 +193,9 @@ void Search(benchmark::State& state)
 {
     for (auto _ : state)
         for (const Quote& q : *quotes)
-            benchmark::DoNotOptimize(onGlibc ? SearchOnGlibc(q.strike, q.spot, q.days, q.price, q.rate)
-                                             : tavrix::ImpliedVolatilityCall(q.strike, q.spot, q.days, q.price, q.rate));
+            benchmark::DoNotOptimize(onGlibc
+                                         ? SearchOnGlibc(q.strike, q.spot, q.days, q.price, q.rate)
+                                         : tavrix::ImpliedVolatilityCall(q.strike, q.spot, q.days, q.price, q.rate));
     PerItem(state, quotes->size());
 }
 

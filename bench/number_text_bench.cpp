@@ -42,11 +42,21 @@ std::vector<double> Greeks()
     for (int i = 0; i < kCount; ++i) {
         const double u = power(random);
         switch (i % 5) {
-        case 0: out[i] = unit(random); break;                      // delta
-        case 1: out[i] = std::pow(10.0, -6 + 5 * u); break;        // gamma
-        case 2: out[i] = std::pow(10.0, -3 + 4.5 * u); break;      // vega
-        case 3: out[i] = -std::pow(10.0, -4 + 4 * u); break;       // theta
-        default: out[i] = std::pow(10.0, -3 + 4 * u) * (unit(random) < 0 ? -1 : 1); break;  // rho
+        case 0:
+            out[i] = unit(random);
+            break;  // delta
+        case 1:
+            out[i] = std::pow(10.0, -6 + 5 * u);
+            break;  // gamma
+        case 2:
+            out[i] = std::pow(10.0, -3 + 4.5 * u);
+            break;  // vega
+        case 3:
+            out[i] = -std::pow(10.0, -4 + 4 * u);
+            break;  // theta
+        default:
+            out[i] = std::pow(10.0, -3 + 4 * u) * (unit(random) < 0 ? -1 : 1);
+            break;  // rho
         }
     }
     return out;
@@ -54,8 +64,8 @@ std::vector<double> Greeks()
 
 void PerNumber(benchmark::State& state)
 {
-    state.counters["per_number"] = benchmark::Counter(
-        kCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_number"] =
+        benchmark::Counter(kCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 template <typename Write>

@@ -55,8 +55,8 @@ struct Grid {
 double RepricingSearch(Side side, const Quote& q)
 {
     namespace test = tavrix::test;
-    const test::Input in{side == Side::Call ? test::Side::Call : test::Side::Put, q.strike, q.spot, q.days, q.price,
-                         q.rate};
+    const test::Input in{
+        side == Side::Call ? test::Side::Call : test::Side::Put, q.strike, q.spot, q.days, q.price, q.rate};
     int ties = 0, steps = 0;
     return test::SearchPricingEveryStep(in, ties, steps);
 }
@@ -140,11 +140,7 @@ const Method kMethods[] = {
 
 const char* SideName(Side side) { return side == Side::Call ? "Call" : "Put"; }
 
-const std::vector<Quote>& Quotes(Side side)
-{
-    return side == Side::Call ? TheGrid().calls : TheGrid().puts;
-}
-
+const std::vector<Quote>& Quotes(Side side) { return side == Side::Call ? TheGrid().calls : TheGrid().puts; }
 
 void CumulativeNormalBench(benchmark::State& state)
 {
@@ -244,8 +240,8 @@ std::vector<Quote> RepricedByQuantLib(Side side, const std::vector<Quote>& quote
         const double t = q.days / 365;
         const double discount = std::exp(-q.rate / 100 * t);
         const auto type = side == Side::Call ? QuantLib::Option::Call : QuantLib::Option::Put;
-        q.price = QuantLib::blackFormula(type, q.strike, q.spot / discount, q.volatility / 100 * std::sqrt(t),
-                                         discount);
+        q.price =
+            QuantLib::blackFormula(type, q.strike, q.spot / discount, q.volatility / 100 * std::sqrt(t), discount);
     }
     return out;
 }
@@ -283,8 +279,7 @@ void PrintSummary(const MedianCollector& times)
         const double call = times.Nanoseconds(std::string("Call/") + m.name);
         const double put = times.Nanoseconds(std::string("Put/") + m.name);
         const double both = (call * nCalls + put * nPuts) / (nCalls + nPuts);
-        std::printf("  %-16s %16.1f %8.1f %8.1f   %6.2f   %s\n", m.name, call, put, both, both / tavrixBoth,
-                    m.label);
+        std::printf("  %-16s %16.1f %8.1f %8.1f   %6.2f   %s\n", m.name, call, put, both, both / tavrixBoth, m.label);
     }
 
     std::printf("\nAgainst the limit: ns per implied volatility / (steps x 2 x ns per CumulativeNormal)\n");
@@ -309,15 +304,15 @@ void PrintSummary(const MedianCollector& times)
     for (Side side : {Side::Call, Side::Put}) {
         for (const Method& m : kMethods) {
             const Accuracy a = Measure(m.solve, side, Quotes(side));
-            std::printf("  %-34s %-4s %12.3g %12.3g %9zu\n", m.name, SideName(side), a.median, a.largest,
-                        a.failures);
+            std::printf("  %-34s %-4s %12.3g %12.3g %9zu\n", m.name, SideName(side), a.median, a.largest, a.failures);
         }
         const std::vector<Quote> exact = RepricedByQuantLib(side, Quotes(side));
         for (const Method& m : kMethods) {
             if (std::string(m.name).rfind("QuantLib", 0) != 0 && std::string(m.name) != "Exact")
                 continue;
             const Accuracy a = Measure(m.solve, side, exact);
-            std::printf("  %-34s %-4s %12.3g %12.3g %9zu\n", (std::string(m.name) + (m.name[0] == 'E' ? " (Black prices)" : " (own Black prices)")).c_str(),
+            std::printf("  %-34s %-4s %12.3g %12.3g %9zu\n",
+                        (std::string(m.name) + (m.name[0] == 'E' ? " (Black prices)" : " (own Black prices)")).c_str(),
                         SideName(side), a.median, a.largest, a.failures);
         }
     }
@@ -337,8 +332,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("PriceOptions", PriceOptionsBench);
     for (Side side : {Side::Call, Side::Put})
         for (const Method& m : kMethods)
-            benchmark::RegisterBenchmark((std::string(SideName(side)) + "/" + m.name).c_str(), SolveBench, &m,
-                                         side);
+            benchmark::RegisterBenchmark((std::string(SideName(side)) + "/" + m.name).c_str(), SolveBench, &m, side);
 
     MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);

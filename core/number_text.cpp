@@ -18,10 +18,7 @@ constexpr std::size_t kMaxReadChars = 399;
 
 // Character classes of the C locale, written out so that the user's locale
 // can never change them.
-constexpr bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -129,8 +126,7 @@ std::string WriteNumber(double value)
         return value < 0 ? "-inf" : "inf";
 
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::general, 15);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     std::string text(buffer, result.ptr);
 
     // Widen the exponent to at least three digits: "1e-05" becomes "1e-005".

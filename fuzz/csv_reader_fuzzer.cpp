@@ -11,11 +11,11 @@
 // every other row.
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <cstring>
 #include <locale.h>
 #include <memory>
@@ -78,13 +78,13 @@ std::vector<CsvRecord> ReadWhole(std::string_view text, char delimiter, std::siz
         CsvRecord& record = records.emplace_back();
         record.line = rowLine;
         if (row.next - row.begin > maxRowSize) {
-            record.fault = row.quoteLeftOpen ? tavrix::chain::RowFault::quoteLeftOpen
-                                             : tavrix::chain::RowFault::rowTooLong;
+            record.fault =
+                row.quoteLeftOpen ? tavrix::chain::RowFault::quoteLeftOpen : tavrix::chain::RowFault::rowTooLong;
             record.skippedLength = row.next - row.begin;
             continue;
         }
-        record.fault = tavrix::chain::SplitFields(text.substr(row.begin, row.end - row.begin), delimiter, fields,
-                                                  scratch);
+        record.fault =
+            tavrix::chain::SplitFields(text.substr(row.begin, row.end - row.begin), delimiter, fields, scratch);
         record.fields.assign(fields.begin(), fields.end());
         if (rowTexts != nullptr) {
             rowTexts->resize(records.size());
@@ -170,10 +170,7 @@ void CheckNumbers(const std::vector<CsvRecord>& records)
     }
 }
 
-bool AllDigits(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), IsDigit);
-}
+bool AllDigits(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigit); }
 
 unsigned Number(std::string_view digits)
 {
@@ -224,7 +221,8 @@ void CheckDates(const std::vector<CsvRecord>& records)
             // Eight digits that cannot be year, month and day are the day
             // and the month before the year.
             if (eightDigits && !basic)
-                digits = DigitsFirst{Number(f.substr(0, 2)), Number(f.substr(2, 2)), static_cast<int>(Number(f.substr(4)))};
+                digits =
+                    DigitsFirst{Number(f.substr(0, 2)), Number(f.substr(2, 2)), static_cast<int>(Number(f.substr(4)))};
             const tavrix::chain::DateValue unordered = tavrix::chain::ReadDate(field, DateOrder::unknown);
             for (const DateOrder order : {DateOrder::unknown, DateOrder::monthDayYear, DateOrder::dayMonthYear}) {
                 const tavrix::chain::DateValue value = tavrix::chain::ReadDate(field, order);
@@ -276,8 +274,9 @@ void CheckSymbols(const std::vector<CsvRecord>& records)
                 while (!root.empty() && root.back() == ' ')
                     root.remove_suffix(1);
                 valid = AllDigits(strike) && std::string_view("CcPp").find(type) != std::string_view::npos &&
-                        AllDigits(date) && !root.empty() &&
-                        std::all_of(root.begin(), root.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+                        AllDigits(date) && !root.empty() && std::all_of(root.begin(), root.end(), [](char c) {
+                            return std::isalnum(static_cast<unsigned char>(c));
+                        });
                 const year_month_day day{year{2000 + static_cast<int>(Number(date.substr(0, 2)))},
                                          month{Number(date.substr(2, 2))}, std::chrono::day{Number(date.substr(4, 2))}};
                 valid = valid && day.ok();

@@ -20,9 +20,8 @@ namespace {
 
 const std::regex& NumberPrefix()
 {
-    static const std::regex pattern(
-        R"(^[ \t\n\v\f\r]*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)",
-        std::regex::ECMAScript | std::regex::optimize);
+    static const std::regex pattern(R"(^[ \t\n\v\f\r]*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)",
+                                    std::regex::ECMAScript | std::regex::optimize);
     return pattern;
 }
 
@@ -52,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<double> got = tavrix::ReadNumber(text);
     const std::optional<double> want = Oracle(text);
     if (got.has_value() != want.has_value() || (got && !SameDouble(*got, *want))) {
-        std::fprintf(stderr, "reader %s, oracle %s\n",
-                     got ? tavrix::WriteNumber(*got).c_str() : "no number",
+        std::fprintf(stderr, "reader %s, oracle %s\n", got ? tavrix::WriteNumber(*got).c_str() : "no number",
                      want ? tavrix::WriteNumber(*want).c_str() : "no number");
         std::abort();
     }

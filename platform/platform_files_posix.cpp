@@ -16,15 +16,11 @@
 #include <utility>
 #include <vector>
 
-
 namespace tavrix::chain::platform {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, int error)
-{
-    throw StreamError(what + ": " + std::strerror(error));
-}
+[[noreturn]] void Fail(const std::string& what, int error) { throw StreamError(what + ": " + std::strerror(error)); }
 
 // The new file of the moment, for the signal handler, which may only read
 // it. The name is in place before the flag says so, and stays in place: the

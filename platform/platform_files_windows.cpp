@@ -21,17 +21,14 @@ namespace tavrix::chain::platform {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what, int error)
-{
-    throw StreamError(what + ": " + std::strerror(error));
-}
+[[noreturn]] void Fail(const std::string& what, int error) { throw StreamError(what + ": " + std::strerror(error)); }
 
 std::string SystemMessage(DWORD error)
 {
     char* text = nullptr;
-    const DWORD length = ::FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<char*>(&text), 0, nullptr);
+    const DWORD length =
+        ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
     ::LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
@@ -126,8 +123,8 @@ long WriteSome(int fd, const char* bytes, std::size_t size)
     // A pipe whose reader has gone fails with "the pipe is being closed"
     // (wine: "no process is on the other end"), which the C runtime reports
     // as EINVAL: it is a closed pipe, as EPIPE says on POSIX.
-    if (put < 0 && (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_PIPE_NOT_CONNECTED ||
-                    _doserrno == ERROR_BROKEN_PIPE))
+    if (put < 0 &&
+        (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_PIPE_NOT_CONNECTED || _doserrno == ERROR_BROKEN_PIPE))
         errno = EPIPE;
     return put;
 }
@@ -180,8 +177,8 @@ OutputFile OpenOutput(const std::string& path)
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (onDisk && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         std::wstring resolved(32768, L'\0');
-        const DWORD length = ::GetFinalPathNameByHandleW(existing, resolved.data(),
-                                                         static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
+        const DWORD length = ::GetFinalPathNameByHandleW(existing, resolved.data(), static_cast<DWORD>(resolved.size()),
+                                                         FILE_NAME_NORMALIZED);
         if (length > 0 && length < resolved.size())
             target.assign(resolved, 0, length);
     }

@@ -39,8 +39,8 @@
 #include "pricing/exp_lanes.h"
 #include "pricing/float_environment.h"
 #include "pricing/replayed_search.h"
-#include "pricing/unguarded.h"
 #include "pricing/search_bracket.h"
+#include "pricing/unguarded.h"
 
 namespace tavrix {
 
@@ -181,15 +181,20 @@ struct Kernel {
             for (int h = 0; h < 2; ++h) {
                 const Doubles k = start[j + h * kVectors].k;
                 const Doubles overK =
-                    (((detail::kNormalB5 * k + detail::kNormalB4) * k + detail::kNormalB3) * k + detail::kNormalB2) * k +
+                    (((detail::kNormalB5 * k + detail::kNormalB4) * k + detail::kNormalB3) * k + detail::kNormalB2) *
+                        k +
                     detail::kNormalB1;
-                const Doubles derivative = (((5 * detail::kNormalB5 * k + 4 * detail::kNormalB4) * k +
-                                             3 * detail::kNormalB3) * k + 2 * detail::kNormalB2) * k + detail::kNormalB1;
+                const Doubles derivative =
+                    (((5 * detail::kNormalB5 * k + 4 * detail::kNormalB4) * k + 3 * detail::kNormalB3) * k +
+                     2 * detail::kNormalB2) *
+                        k +
+                    detail::kNormalB1;
                 factor[h] = e[j + h * kVectors] * detail::kNormalDensityScale *
                             ((1 - k) * overK * (1 / detail::kNormalP) + detail::kNormalP * k * k * derivative);
             }
-            slope[j] = (terms[j].discountedStrike * factor[1] * x[j] -
-                        terms[j].discountedSpot * factor[0] * x[kVectors + j]) / sigma[j];
+            slope[j] =
+                (terms[j].discountedStrike * factor[1] * x[j] - terms[j].discountedSpot * factor[0] * x[kVectors + j]) /
+                sigma[j];
             if (curvature != nullptr)
                 curvature[j] = x[j] * x[kVectors + j] / sigma[j];
         }
@@ -240,8 +245,7 @@ struct Kernel {
     // the scalar search's stopping test (the new bracket narrower than 0.001)
     // comes after the same number of steps for all of them: 18 in all from
     // [0, 100], 20 from [100, 500].
-    [[gnu::always_inline]] static void Finish(const Block& b, const int* list, int count, int steps,
-                                              double* results)
+    [[gnu::always_inline]] static void Finish(const Block& b, const int* list, int count, int steps, double* results)
     {
         for (int first = 0; first < count; first += kLanes) {
             const int lanes = count - first < kLanes ? count - first : kLanes;
@@ -268,9 +272,8 @@ struct Kernel {
         for (int i = 0; i < count; ++i) {
             // The volatility-free part of every pricing, once per search, as
             // the scalar search does it.
-            b.terms[i] =
-                detail::VolatilityFreeTermsUnguarded(q[i].strike, q[i].spot, q[i].days, q[i].ratePercent,
-                                                     q[i].dividendPercent);
+            b.terms[i] = detail::VolatilityFreeTermsUnguarded(q[i].strike, q[i].spot, q[i].days, q[i].ratePercent,
+                                                              q[i].dividendPercent);
             b.marketPrice[i] = q[i].marketPrice;
             b.put[i] = q[i].put;
             b.lo[i] = kSearchLowest;
@@ -329,10 +332,8 @@ struct Kernel {
 };
 
 template <int width>
-inline void Kernel<width>::Replay(const Block& b, const ImpliedVolatilityRequest* q,
-                                                         const int* list, int count,
-                                                         const detail::ReplayStart* starts, double* results,
-                                                         int* fallBack, int& nFallBack)
+inline void Kernel<width>::Replay(const Block& b, const ImpliedVolatilityRequest* q, const int* list, int count,
+                                  const detail::ReplayStart* starts, double* results, int* fallBack, int& nFallBack)
 {
     for (int first = 0; first < count; first += kLanes) {
         const int lanes = count - first < kLanes ? count - first : kLanes;
@@ -423,11 +424,11 @@ inline void Kernel<width>::Replay(const Block& b, const ImpliedVolatilityRequest
             // A band too narrow is widened lane by lane, as the scalar
             // search does, before the lane falls back to the bisection.
             const bool certified =
-                converged && (detail::Certify(b.terms[i], b.marketPrice[i], starts[i].sMono, ends[0][j][e],
-                                              ends[1][j][e], prices[0][j][e], prices[1][j][e], band) ||
-                              detail::CertifyAround(b.terms[i], b.marketPrice[i], q[i].put, starts[i].sMono,
-                                                    sigma[j][e], 64 * (sigma[j][e] - ends[0][j][e]), 2, band,
-                                                    pricings));
+                converged &&
+                (detail::Certify(b.terms[i], b.marketPrice[i], starts[i].sMono, ends[0][j][e], ends[1][j][e],
+                                 prices[0][j][e], prices[1][j][e], band) ||
+                 detail::CertifyAround(b.terms[i], b.marketPrice[i], q[i].put, starts[i].sMono, sigma[j][e],
+                                       64 * (sigma[j][e] - ends[0][j][e]), 2, band, pricings));
             if (certified)
                 results[i] = detail::FinishReplay(b.terms[i], b.marketPrice[i], q[i].put, band, pricings);
             else
@@ -451,7 +452,7 @@ void ImpliedVolatilitiesPortable(std::span<const ImpliedVolatilityRequest> reque
 // itself, and none is asked for, so every lane still rounds each operation
 // on its own.
 [[gnu::target("avx2")]] void ImpliedVolatilitiesAvx2(std::span<const ImpliedVolatilityRequest> requests,
-                                                      std::span<double> results)
+                                                     std::span<double> results)
 {
     Kernel<4>::Solve(requests, results);
 }

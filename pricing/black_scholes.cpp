@@ -67,9 +67,7 @@ void PriceAtAnyVolatility(OptionValues& values, const VolatilityFreeTerms& optio
 
 double CumulativeNormal(double x)
 {
-    return detail::InLibraryEnvironment([&] {
-        return detail::CumulativeNormalInline(x);
-    });
+    return detail::InLibraryEnvironment([&] { return detail::CumulativeNormalInline(x); });
 }
 
 VolatilityFreeTerms detail::VolatilityFreeTermsUnguarded(double strike, double spot, double days, double ratePercent,
@@ -81,26 +79,23 @@ VolatilityFreeTerms detail::VolatilityFreeTermsUnguarded(double strike, double s
 VolatilityFreeTerms VolatilityFreeTermsOf(double strike, double spot, double days, double ratePercent,
                                           double dividendPercent)
 {
-    return detail::InLibraryEnvironment([&] {
-        return detail::VolatilityFreeTermsUnguarded(strike, spot, days, ratePercent, dividendPercent);
-    });
+    return detail::InLibraryEnvironment(
+        [&] { return detail::VolatilityFreeTermsUnguarded(strike, spot, days, ratePercent, dividendPercent); });
 }
 
 void PriceOptions(OptionValues& values, const VolatilityFreeTerms& option, double volatilityPercent)
 {
-    detail::InLibraryEnvironment([&] {
-        PriceAtAnyVolatility(values, option, volatilityPercent);
-    });
+    detail::InLibraryEnvironment([&] { PriceAtAnyVolatility(values, option, volatilityPercent); });
 }
 
 void PriceOptions(OptionValues& values, double strike, double spot, double days, double volatilityPercent,
                   double ratePercent, double dividendPercent)
 {
     detail::InLibraryEnvironment([&] {
-        PriceAtAnyVolatility(
-            values,
-            detail::VolatilityFreeTermsWith(detail::PricerFunctions{}, strike, spot, days, ratePercent, dividendPercent),
-            volatilityPercent);
+        PriceAtAnyVolatility(values,
+                             detail::VolatilityFreeTermsWith(detail::PricerFunctions{}, strike, spot, days, ratePercent,
+                                                             dividendPercent),
+                             volatilityPercent);
     });
 }
 

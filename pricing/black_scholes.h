@@ -27,8 +27,8 @@ double CumulativeNormal(double x);
 // dividend, or 0, the spot is used as it is: the prices are, to the bit,
 // those without one, whatever the other inputs (e^(0 T) would be NaN for an
 // infinite T).
-void PriceOptions(OptionValues& values, double strike, double spot, double days,
-                  double volatilityPercent, double ratePercent, double dividendPercent = 0.0);
+void PriceOptions(OptionValues& values, double strike, double spot, double days, double volatilityPercent,
+                  double ratePercent, double dividendPercent = 0.0);
 
 // The same for an option's terms: the call and the put (and d1, d2) of
 // PriceOptions, to the bit, and the price of the option's own kind.
@@ -40,9 +40,9 @@ double PriceOf(const OptionTerms& option, double volatilityPercent);
 // with them gives the same doubles, to the bit, as PriceOptions with all
 // five inputs (which is exactly that: these terms, then the pricing).
 struct VolatilityFreeTerms {
-    double discountedSpot;    // spot / exp(q t); the spot itself without a dividend
-    double t;                 // years of 365 days
-    double r;                 // rate as a fraction
+    double discountedSpot;  // spot / exp(q t); the spot itself without a dividend
+    double t;               // years of 365 days
+    double r;               // rate as a fraction
     double sqrtT;
     double logMoneyness;      // ln(discountedSpot / strike)
     double discountedStrike;  // strike / exp(r t)

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "pricing/exact_terms.h"
-#include "pricing/normal_distribution.h"
 #include "pricing/float_environment.h"
+#include "pricing/normal_distribution.h"
 
 namespace tavrix {
 
@@ -29,10 +29,7 @@ detail::DoubleDouble TotalVolatility(const detail::ExactTerms& terms, double vol
 
 // Phi(high + low) for a double-double argument: Phi(high) + phi(high) low,
 // the next term below low^2 |high| phi(high) / 2, far below 1 u.
-double NormalCdfOf(detail::DoubleDouble d)
-{
-    return NormalCdf(d.high) + NormalDensity(d.high) * d.low;
-}
+double NormalCdfOf(detail::DoubleDouble d) { return NormalCdf(d.high) + NormalDensity(d.high) * d.low; }
 
 }  // namespace
 
@@ -82,8 +79,8 @@ static OptionGreeks ExactGreeksOfInOurEnvironment(const ImpliedVolatilityRequest
     // + s^2/8, through the exact square of d1: phi(d1) from exp of the
     // double-double -d1^2/2.
     const detail::ExactSquare square = detail::SquareOf(d1.high);
-    const double density = detail::ExpOfMinusTimes(square.high / 2, (square.low + 2 * d1.high * d1.low) / 2,
-                                                     kInverseSqrtTwoPi);
+    const double density =
+        detail::ExpOfMinusTimes(square.high / 2, (square.low + 2 * d1.high * d1.low) / 2, kInverseSqrtTwoPi);
     const double dividendDiscount = detail::ExpOf(detail::Multiply({-terms.q, 0.0}, {terms.t, 0.0}));
     const double discountedSpot = terms.spot * dividendDiscount;
     const double discountedStrike = terms.strike * Exp(-terms.r * terms.t);
@@ -97,15 +94,15 @@ static OptionGreeks ExactGreeksOfInOurEnvironment(const ImpliedVolatilityRequest
     return {delta, gamma, vega, thetaPerYear / 365, rho};
 }
 
-static void ExactPricesInOurEnvironment(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
-                 std::span<double> prices)
+static void ExactPricesInOurEnvironment(std::span<const ImpliedVolatilityRequest> options,
+                                        std::span<const double> volatilitiesPercent, std::span<double> prices)
 {
     for (std::size_t i = 0; i < options.size(); ++i)
         prices[i] = ExactPrice(options[i], volatilitiesPercent[i]);
 }
 
-static void ExactGreeksInOurEnvironment(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
-                 std::span<OptionGreeks> greeks)
+static void ExactGreeksInOurEnvironment(std::span<const ImpliedVolatilityRequest> options,
+                                        std::span<const double> volatilitiesPercent, std::span<OptionGreeks> greeks)
 {
     for (std::size_t i = 0; i < options.size(); ++i)
         greeks[i] = ExactGreeksOf(options[i], volatilitiesPercent[i]);

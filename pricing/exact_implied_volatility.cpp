@@ -82,8 +82,9 @@ double TotalVolatilityOf(detail::DoubleDouble x, double b, double c)
     const double limit = detail::OutsideLimit(x);
     const double squaredX = absX * absX;
     const double inflection = std::sqrt(2 * absX);
-    const detail::NormalisedValue atInflection =
-        absX > 0 ? detail::NormalisedOutOfTheMoney(x, {inflection, 0.0}, 1.0, limit) : detail::NormalisedValue{0.0, 1.0, 1.0};
+    const detail::NormalisedValue atInflection = absX > 0
+                                                     ? detail::NormalisedOutOfTheMoney(x, {inflection, 0.0}, 1.0, limit)
+                                                     : detail::NormalisedValue{0.0, 1.0, 1.0};
     const bool lower = absX > 0 && b <= atInflection.value;
     double lo = lower ? 0.0 : inflection;
     double hi = lower ? inflection : kInfinity;
@@ -182,8 +183,7 @@ static ExactVolatility ExactImpliedVolatilityInOurEnvironment(const ImpliedVolat
     // The bounds as ExactPrice gives them: the intrinsic value, and that
     // plus the limit of the option out of the money.
     const bool callOut = terms.x.high < 0 || (terms.x.high == 0 && !terms.put);
-    const detail::DoubleDouble x =
-        terms.x.high <= 0 ? terms.x : detail::DoubleDouble{-terms.x.high, -terms.x.low};
+    const detail::DoubleDouble x = terms.x.high <= 0 ? terms.x : detail::DoubleDouble{-terms.x.high, -terms.x.low};
     const bool inTheMoney = callOut == terms.put && terms.x.high != 0;
     const double normalisedIntrinsic = inTheMoney ? std::fabs(detail::TwoSinhHalf(terms.x)) : 0.0;
     const double lowest = terms.scale * normalisedIntrinsic;
@@ -213,8 +213,8 @@ static ExactVolatility ExactImpliedVolatilityInOurEnvironment(const ImpliedVolat
     return {sigma * 100, RangeStatus::ok};
 }
 
-static void ExactImpliedVolatilitiesInOurEnvironment(std::span<const ImpliedVolatilityRequest> requests, std::span<double> results,
-                              std::span<RangeStatus> statuses)
+static void ExactImpliedVolatilitiesInOurEnvironment(std::span<const ImpliedVolatilityRequest> requests,
+                                                     std::span<double> results, std::span<RangeStatus> statuses)
 {
     for (std::size_t i = 0; i < requests.size(); ++i) {
         const ExactVolatility v = ExactImpliedVolatility(requests[i]);

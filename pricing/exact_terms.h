@@ -134,12 +134,12 @@ inline DoubleDouble SquareRoot(DoubleDouble v)
 
 // An option's volatility-free terms for the exact method.
 struct ExactTerms {
-    DoubleDouble x;   // ln(F/K) = ln(S/K) + (r - q) T
-    double scale;     // K e^(x/2 - rT): the discounted price over b
-    double t;         // T = days / 365, rounded
+    DoubleDouble x;  // ln(F/K) = ln(S/K) + (r - q) T
+    double scale;    // K e^(x/2 - rT): the discounted price over b
+    double t;        // T = days / 365, rounded
     DoubleDouble sqrtT;
-    double r;         // the rate as a fraction
-    double q;         // the dividend yield as a fraction
+    double r;  // the rate as a fraction
+    double q;  // the dividend yield as a fraction
     double spot;
     double strike;
     bool put;
@@ -227,8 +227,7 @@ inline double RuleSum(const double (&terms)[6])
 // sum_i w_i S(a + t u_i) for the rule of N nodes u_i and weights w_i (a and
 // t as double-doubles).
 template <int N>
-inline double RuleOf(const double (&nodes)[N], const double (&weights)[N], double a, double aLow, double t,
-                     double tLow)
+inline double RuleOf(const double (&nodes)[N], const double (&weights)[N], double a, double aLow, double t, double tLow)
 {
     double terms[N];
     double y[N];
@@ -306,9 +305,8 @@ inline NormalisedValue NormalisedOutOfTheMoney(DoubleDouble x, DoubleDouble s, d
     const double a2 = (a + t) + (aLow + tLow);
     if (t < 0.5 || t < a / 4) {
         // The 6-point rule within a quarter of the 12-point one's reach.
-        const double sum = t < 0.125 || t < a / 16
-                               ? RuleOf(kShortPricingNodeAt, kShortPricingWeight, a, aLow, t, tLow)
-                               : RuleOf(kPricingNodeAt, kPricingWeight, a, aLow, t, tLow);
+        const double sum = t < 0.125 || t < a / 16 ? RuleOf(kShortPricingNodeAt, kShortPricingWeight, a, aLow, t, tLow)
+                                                   : RuleOf(kPricingNodeAt, kPricingWeight, a, aLow, t, tLow);
         const double integral = (t * sum + tLow * sum) * factor;
         const TwoScaled e = ExpOfMinusTimesBoth(eHigh, eLow, factor, integral);
         return {e.second, limit - e.second, e.first};
@@ -338,8 +336,8 @@ inline double TwoSinhHalf(DoubleDouble x)
     if (std::fabs(y) < 0.5) {
         const double y2 = y * y;
         double sum = 1.0 / 1307674368000.0;  // 1/15!
-        constexpr double kInverseFactorials[] = {1.0 / 6227020800.0, 1.0 / 39916800.0, 1.0 / 362880.0, 1.0 / 5040.0, 1.0 / 120.0,
-                                                 1.0 / 6.0};
+        constexpr double kInverseFactorials[] = {1.0 / 6227020800.0, 1.0 / 39916800.0, 1.0 / 362880.0,
+                                                 1.0 / 5040.0,       1.0 / 120.0,      1.0 / 6.0};
         for (const double c : kInverseFactorials)
             sum = sum * y2 + c;
         value = 2 * (y + y * (y2 * sum));

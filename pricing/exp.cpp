@@ -67,9 +67,7 @@ double detail::ExpUnguarded(double x)
 
 double Exp(double x)
 {
-    return detail::InLibraryEnvironment([&] {
-        return detail::ExpUnguarded(x);
-    });
+    return detail::InLibraryEnvironment([&] { return detail::ExpUnguarded(x); });
 }
 
 }  // namespace tavrix

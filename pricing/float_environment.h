@@ -111,8 +111,7 @@ inline void WriteFpcr(unsigned long long fpcr) { asm volatile("msr fpcr, %0" : :
 
 // FPCR: bits 8-12 and 15 the exception traps, 22-23 the rounding mode (00
 // to nearest), 24 flush-to-zero, 25 default NaN.
-inline constexpr unsigned long long kFpcrControl =
-    0x1F00 | 0x8000 | (0x3ull << 22) | (1ull << 24) | (1ull << 25);
+inline constexpr unsigned long long kFpcrControl = 0x1F00 | 0x8000 | (0x3ull << 22) | (1ull << 24) | (1ull << 25);
 
 inline bool InOurEnvironmentAlready() { return (ReadFpcr() & kFpcrControl) == 0; }
 

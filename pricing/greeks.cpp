@@ -73,7 +73,7 @@ struct Options {
 // price has there (the call worth the discounted spot). Every other d1 is
 // the pricer's, to the bit: this changes only arguments that were infinite.
 [[gnu::always_inline]] inline detail::NormalArguments<double> ArgumentsAt(const VolatilityFreeTerms& terms,
-                                                                         double volatilityPercent)
+                                                                          double volatilityPercent)
 {
     detail::NormalArguments<double> d = detail::NormalArgumentsAt(terms, volatilityPercent);
     if (std::isinf(d.d1)) [[unlikely]] {

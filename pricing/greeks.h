@@ -53,10 +53,10 @@ void Greeks(std::span<const OptionTerms> options, std::span<const double> volati
 
 // The same for the terms of search requests, whose market prices are not
 // used: the names of the version before terms had a type of their own.
-[[deprecated("use GreeksOf(TermsOf(request), volatilityPercent)")]]
-OptionGreeks GreeksOf(const ImpliedVolatilityRequest& option, double volatilityPercent);
-[[deprecated("use Greeks with a span of OptionTerms (TermsOf(request) for each request)")]]
-void Greeks(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
-            std::span<OptionGreeks> greeks);
+[[deprecated("use GreeksOf(TermsOf(request), volatilityPercent)")]] OptionGreeks
+GreeksOf(const ImpliedVolatilityRequest& option, double volatilityPercent);
+[[deprecated("use Greeks with a span of OptionTerms (TermsOf(request) for each request)")]] void
+Greeks(std::span<const ImpliedVolatilityRequest> options, std::span<const double> volatilitiesPercent,
+       std::span<OptionGreeks> greeks);
 
 }  // namespace tavrix

@@ -10,8 +10,8 @@
 
 #include "pricing/black_scholes.h"
 #include "pricing/black_scholes_steps.h"
-#include "pricing/replayed_search.h"
 #include "pricing/float_environment.h"
+#include "pricing/replayed_search.h"
 #include "pricing/unguarded.h"
 
 namespace tavrix {
@@ -87,21 +87,19 @@ double FullBisection(const VolatilityFreeTerms& option, double marketPrice, bool
 
 }  // namespace detail
 
-double ImpliedVolatilityCall(double strike, double spot, double days, double marketPrice,
-                             double ratePercent)
+double ImpliedVolatilityCall(double strike, double spot, double days, double marketPrice, double ratePercent)
 {
     return detail::InLibraryEnvironment([&] {
-        return detail::ReplayedSearch(detail::VolatilityFreeTermsUnguarded(strike, spot, days, ratePercent), marketPrice,
-                                      false, true);
+        return detail::ReplayedSearch(detail::VolatilityFreeTermsUnguarded(strike, spot, days, ratePercent),
+                                      marketPrice, false, true);
     });
 }
 
-double ImpliedVolatilityPut(double strike, double spot, double days, double marketPrice,
-                            double ratePercent)
+double ImpliedVolatilityPut(double strike, double spot, double days, double marketPrice, double ratePercent)
 {
     return detail::InLibraryEnvironment([&] {
-        return detail::ReplayedSearch(detail::VolatilityFreeTermsUnguarded(strike, spot, days, ratePercent), marketPrice,
-                                      true, true);
+        return detail::ReplayedSearch(detail::VolatilityFreeTermsUnguarded(strike, spot, days, ratePercent),
+                                      marketPrice, true, true);
     });
 }
 

@@ -17,10 +17,8 @@ namespace tavrix {
 // bracket. The bisection is replayed from a few pricings where that can be
 // proved to give its result (pricing/replayed_search.h), and run in full
 // elsewhere.
-double ImpliedVolatilityCall(double strike, double spot, double days, double marketPrice,
-                             double ratePercent);
-double ImpliedVolatilityPut(double strike, double spot, double days, double marketPrice,
-                            double ratePercent);
+double ImpliedVolatilityCall(double strike, double spot, double days, double marketPrice, double ratePercent);
+double ImpliedVolatilityPut(double strike, double spot, double days, double marketPrice, double ratePercent);
 
 // One option whose implied volatility is wanted: the inputs of
 // ImpliedVolatilityCall / ImpliedVolatilityPut, in their order, which of the

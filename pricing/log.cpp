@@ -241,9 +241,7 @@ double detail::LogUnguarded(double x)
 
 double Log(double x)
 {
-    return detail::InLibraryEnvironment([&] {
-        return detail::LogUnguarded(x);
-    });
+    return detail::InLibraryEnvironment([&] { return detail::LogUnguarded(x); });
 }
 
 }  // namespace tavrix

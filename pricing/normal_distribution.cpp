@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "pricing/elementary_functions.h"
-#include "pricing/normal_tables.h"
 #include "pricing/float_environment.h"
+#include "pricing/normal_tables.h"
 
 namespace tavrix {
 
@@ -26,17 +26,16 @@ constexpr double kInverseSqrtTwoPi = 0x1.9884533d43651p-2;  // 1/sqrt(2 pi), cor
 // constant itself (0.5 u).
 constexpr int kTailTerms = 10;
 constexpr double kTailSeriesR[kTailTerms] = {
-    kInverseSqrtTwoPi * 1,         -kInverseSqrtTwoPi * 1,         kInverseSqrtTwoPi * 3,
-    -kInverseSqrtTwoPi * 15,       kInverseSqrtTwoPi * 105,        -kInverseSqrtTwoPi * 945,
-    kInverseSqrtTwoPi * 10395,     -kInverseSqrtTwoPi * 135135,    kInverseSqrtTwoPi * 2027025,
-    -kInverseSqrtTwoPi * 34459425,
+    kInverseSqrtTwoPi * 1,       -kInverseSqrtTwoPi * 1,        kInverseSqrtTwoPi * 3,     -kInverseSqrtTwoPi * 15,
+    kInverseSqrtTwoPi * 105,     -kInverseSqrtTwoPi * 945,      kInverseSqrtTwoPi * 10395, -kInverseSqrtTwoPi * 135135,
+    kInverseSqrtTwoPi * 2027025, -kInverseSqrtTwoPi * 34459425,
 };
 constexpr int kSlopeTerms = 11;
 constexpr double kTailSeriesS[kSlopeTerms] = {
-    kInverseSqrtTwoPi * 1,           -kInverseSqrtTwoPi * 3,          kInverseSqrtTwoPi * 15,
-    -kInverseSqrtTwoPi * 105,        kInverseSqrtTwoPi * 945,         -kInverseSqrtTwoPi * 10395,
-    kInverseSqrtTwoPi * 135135,      -kInverseSqrtTwoPi * 2027025,    kInverseSqrtTwoPi * 34459425,
-    -kInverseSqrtTwoPi * 654729075,  kInverseSqrtTwoPi * 13749310575,
+    kInverseSqrtTwoPi * 1,          -kInverseSqrtTwoPi * 3,          kInverseSqrtTwoPi * 15,
+    -kInverseSqrtTwoPi * 105,       kInverseSqrtTwoPi * 945,         -kInverseSqrtTwoPi * 10395,
+    kInverseSqrtTwoPi * 135135,     -kInverseSqrtTwoPi * 2027025,    kInverseSqrtTwoPi * 34459425,
+    -kInverseSqrtTwoPi * 654729075, kInverseSqrtTwoPi * 13749310575,
 };
 
 inline double Piece(const double (&coefficients)[kNormalDegree + 1], double w)
@@ -115,7 +114,7 @@ double ExpOfMinusTimes(double high, double low, double factor)
 namespace {
 
 constexpr double kInverseSqrtTwoPi = 0x1.9884533d43651p-2;
-constexpr double kSqrtTwo = 0x1.6a09e667f3bcdp0;     // sqrt(2), correctly rounded
+constexpr double kSqrtTwo = 0x1.6a09e667f3bcdp0;         // sqrt(2), correctly rounded
 constexpr double kInverseSqrtPi = 0x1.20dd750429b6dp-1;  // 1/sqrt(pi), correctly rounded
 
 // Phi(-a) for a >= 0: e^(-a^2/2) R(a), with a^2/2 = high/2 + low/2 exactly.

@@ -146,23 +146,18 @@ RangeStatus StatusOf(double marketPrice, const RangeLimits& limits)
 
 RangeLimits RangeLimitsOf(const ImpliedVolatilityRequest& request)
 {
-    return detail::InLibraryEnvironment([&] {
-        return LimitsOf(EndsOf(request), request.put);
-    });
+    return detail::InLibraryEnvironment([&] { return LimitsOf(EndsOf(request), request.put); });
 }
 
 RangeStatus RangeStatusOf(double marketPrice, const RangeLimits& limits)
 {
-    return detail::InLibraryEnvironment([&] {
-        return StatusOf(marketPrice, limits);
-    });
+    return detail::InLibraryEnvironment([&] { return StatusOf(marketPrice, limits); });
 }
 
 RangeStatus RangeStatusOf(const ImpliedVolatilityRequest& request)
 {
-    return detail::InLibraryEnvironment([&] {
-        return StatusOf(request.marketPrice, LimitsOf(EndsOf(request), request.put));
-    });
+    return detail::InLibraryEnvironment(
+        [&] { return StatusOf(request.marketPrice, LimitsOf(EndsOf(request), request.put)); });
 }
 
 void RangeStatuses(std::span<const ImpliedVolatilityRequest> requests, std::span<RangeStatus> statuses)

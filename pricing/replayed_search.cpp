@@ -174,8 +174,8 @@ double Replay(const VolatilityFreeTerms& option, double marketPrice, bool builtF
         }
         if (!near && gap > 0 && model > floor) {
             const double timeValue = model - floor;
-            const double y = 1 / (sigma * sigma) +
-                             std::log(timeValue / (marketPrice - floor)) * 2 * timeValue / (slope * sigma * sigma * sigma);
+            const double y = 1 / (sigma * sigma) + std::log(timeValue / (marketPrice - floor)) * 2 * timeValue /
+                                                       (slope * sigma * sigma * sigma);
             next = 1 / std::sqrt(y);
         }
         // From below, where the price is concave and flattens towards its

@@ -134,8 +134,9 @@ WideFixed WideFixed::operator*(std::int32_t factor) const
 {
     const bool negative = IsNegative() != (factor < 0);
     const Limbs a = IsNegative() ? Negated(limbs_) : limbs_;
-    const std::uint64_t f = factor < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(factor))
-                                       : static_cast<std::uint64_t>(factor);
+    const std::uint64_t f = factor < 0
+                                ? std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(factor))
+                                : static_cast<std::uint64_t>(factor);
     WideFixed r;
     std::uint64_t carry = 0;
     for (int i = 0; i < kLimbs; ++i) {

@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <map>
@@ -179,8 +179,8 @@ private:
             if (const char* utf8 = PyUnicode_AsUTF8AndSize(item, &length))
                 return FieldInput{std::string_view(utf8, static_cast<std::size_t>(length))};
             PyErr_Clear();
-            return Keep(py::reinterpret_borrow<py::str>(item).attr("encode")("utf-8", "backslashreplace")
-                            .cast<std::string>());
+            return Keep(
+                py::reinterpret_borrow<py::str>(item).attr("encode")("utf-8", "backslashreplace").cast<std::string>());
         }
         if (PyDate_Check(item)) {
             using namespace std::chrono;
@@ -367,14 +367,12 @@ void AddChainFunctions(py::module_& module)
         .def(py::init(&MakePlan), py::arg("names"), py::arg("shared"), py::arg("columns"), py::arg("quotes"),
              py::arg("greeks"), py::arg("date_order"), py::arg("exact"))
         .def_readonly("needed", &ChainPlan::needed)
-        .def_property_readonly("type_position",
-                               [](const ChainPlan& plan) {
-                                   return plan.layout.position[chain::IndexOf(chain::Field::type)];
-                               })
-        .def_property_readonly("rate_position",
-                               [](const ChainPlan& plan) {
-                                   return plan.layout.position[chain::IndexOf(chain::Field::rate)];
-                               })
+        .def_property_readonly(
+            "type_position",
+            [](const ChainPlan& plan) { return plan.layout.position[chain::IndexOf(chain::Field::type)]; })
+        .def_property_readonly(
+            "rate_position",
+            [](const ChainPlan& plan) { return plan.layout.position[chain::IndexOf(chain::Field::rate)]; })
         .def_readonly("added", &ChainPlan::added);
     module.def("solve_chain", &SolveChain, py::arg("plan"), py::arg("columns"), py::arg("whole"), py::arg("rows"),
                py::arg("threads"));

@@ -226,8 +226,7 @@ void GreeksLoop(char** args, const npy_intp* dimensions, const npy_intp* steps, 
             return;
         }
         constexpr std::array<double OptionGreeks::*, kMostOutputs> kFields = {
-            &OptionGreeks::delta, &OptionGreeks::gamma, &OptionGreeks::vega, &OptionGreeks::theta,
-            &OptionGreeks::rho};
+            &OptionGreeks::delta, &OptionGreeks::gamma, &OptionGreeks::vega, &OptionGreeks::theta, &OptionGreeks::rho};
         for (std::size_t j = 0; j < kFields.size(); ++j) {
             std::array<double, kBlockSize> field;
             for (std::size_t i = 0; i < count; ++i)
@@ -254,8 +253,8 @@ py::object Ufunc(const char* name, const char* doc)
             t[kInputCount + 1] = NPY_UINT8;
         return t;
     }();
-    PyObject* ufunc = PyUFunc_FromFuncAndData(loops, data, types.data(), 1, kInputCount, outputs, PyUFunc_None,
-                                              name, doc, 0);
+    PyObject* ufunc =
+        PyUFunc_FromFuncAndData(loops, data, types.data(), 1, kInputCount, outputs, PyUFunc_None, name, doc, 0);
     if (ufunc == nullptr)
         throw py::error_already_set();
     return py::reinterpret_steal<py::object>(ufunc);
@@ -279,7 +278,8 @@ void AddUfuncs(py::module_& module)
         "search_result", "the search's result for every input");
     module.attr("search_result_status_ufunc") = Ufunc<2, &ImpliedVolatilityLoop<kCalculator, Answer::kRaw, true>, true>(
         "search_result_status", "the search's result and its status (uint8)");
-    module.attr("price_ufunc") = Ufunc<1, &PriceLoop<kCalculator>>("price", "the option's value at a volatility in percent");
+    module.attr("price_ufunc") =
+        Ufunc<1, &PriceLoop<kCalculator>>("price", "the option's value at a volatility in percent");
     module.attr("greeks_ufunc") = Ufunc<5, &GreeksLoop<kCalculator>>("greeks", "delta, gamma, vega, theta, rho");
     // The same for the exact method; its raw result is the inverse's own
     // value at and beyond the bounds (0, +inf, NaN).
@@ -290,8 +290,9 @@ void AddUfuncs(py::module_& module)
             "exact_implied_volatility_status", "the exact implied volatility and its status (uint8)");
     module.attr("exact_search_result_ufunc") = Ufunc<1, &ImpliedVolatilityLoop<kExact, Answer::kRaw, false>>(
         "exact_search_result", "the exact inverse's value for every input");
-    module.attr("exact_search_result_status_ufunc") = Ufunc<2, &ImpliedVolatilityLoop<kExact, Answer::kRaw, true>, true>(
-        "exact_search_result_status", "the exact inverse's value and its status (uint8)");
+    module.attr("exact_search_result_status_ufunc") =
+        Ufunc<2, &ImpliedVolatilityLoop<kExact, Answer::kRaw, true>, true>(
+            "exact_search_result_status", "the exact inverse's value and its status (uint8)");
     module.attr("exact_price_ufunc") =
         Ufunc<1, &PriceLoop<kExact>>("exact_price", "the option's exact value at a volatility in percent");
     module.attr("exact_greeks_ufunc") =

@@ -51,9 +51,6 @@ void DisplayCheck::BeforeStart()
     previousHandler = qInstallMessageHandler(StartupMessageHandler);
 }
 
-void DisplayCheck::AfterStart()
-{
-    qInstallMessageHandler(previousHandler);
-}
+void DisplayCheck::AfterStart() { qInstallMessageHandler(previousHandler); }
 
 }  // namespace tavrix::qt

@@ -3,7 +3,4 @@
 #include "ui/win32/windows_api.h"
 
 // The program takes nothing from its command line.
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
-{
-    return tavrix::win32::theApp.Run();
-}
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return tavrix::win32::theApp.Run(); }

@@ -52,7 +52,8 @@ int main(int argc, char** argv)
     dialog.setWindowTitle(QStringLiteral("Quorvane - www.brennox.example"));
 
     const QFontMetrics metrics(dialog.font());
-    const int baseX = (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) + 26) / 52;
+    const int baseX =
+        (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) + 26) / 52;
     const int baseY = metrics.height();
     const auto px = [&](int x, int y, int w, int h) {
         return QRect(x * baseX / 4, y * baseY / 8, w * baseX / 4, h * baseY / 8);
@@ -62,10 +63,18 @@ int main(int argc, char** argv)
         const QString text = QString::fromLatin1(c.text);
         QWidget* widget = nullptr;
         switch (c.kind) {
-        case Kind::Group: widget = new QGroupBox(text, &dialog); break;
-        case Kind::Label: widget = new QLabel(text, &dialog); break;
-        case Kind::Edit: widget = new QLineEdit(text, &dialog); break;
-        case Kind::Button: widget = new QPushButton(text, &dialog); break;
+        case Kind::Group:
+            widget = new QGroupBox(text, &dialog);
+            break;
+        case Kind::Label:
+            widget = new QLabel(text, &dialog);
+            break;
+        case Kind::Edit:
+            widget = new QLineEdit(text, &dialog);
+            break;
+        case Kind::Button:
+            widget = new QPushButton(text, &dialog);
+            break;
         case Kind::Combo: {
             auto* combo = new QComboBox(&dialog);
             combo->addItems({QStringLiteral("Call"), QStringLiteral("Put")});

@@ -16,7 +16,7 @@ struct Text {
 };
 
 constexpr Text kTexts[] = {
-    {IDC_OPTION_PRICE, L"17.54"}, {IDC_SPOT_PRICE, L"263.95"}, {IDC_STRIKE_PRICE, L"250"},
+    {IDC_OPTION_PRICE, L"17.54"},  {IDC_SPOT_PRICE, L"263.95"}, {IDC_STRIKE_PRICE, L"250"},
     {IDC_RISK_FREE_RATE, L"0.34"}, {IDC_DAYS, L"17"},
 };
 

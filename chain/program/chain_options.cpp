@@ -173,8 +173,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
                    "write to FILE, replaced only when the run succeeds, instead of standard output")
         ->type_name("FILE");
     std::string delimiter = ",";
-    app.add_option("-d,--delimiter", delimiter, "field delimiter: , (the default), ; or tab")
-        ->type_name("CHAR");
+    app.add_option("-d,--delimiter", delimiter, "field delimiter: , (the default), ; or tab")->type_name("CHAR");
     app.add_option("--column", options.columns.columns,
                    "the column that holds FIELD (type, price, bid, ask, spot, strike, rate, dividend, days, "
                    "expiry, symbol, as_of); repeat for each")
@@ -206,7 +205,9 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
                                  : field == Field::rate     ? "the rate of every row, percent a year"
                                                             : "the " + name + " of every row";
         app.add_option(OptionName(field), options.columns.shared[i], what + ", instead of a column")
-            ->type_name(field == Field::type ? "call|put" : date ? "DATE" : "NUMBER");
+            ->type_name(field == Field::type ? "call|put"
+                        : date               ? "DATE"
+                                             : "NUMBER");
     }
     app.add_flag("--strict", options.strict, "stop at the first row with an error, with exit status 1");
     app.add_flag("-q,--quiet", options.quiet,
@@ -215,7 +216,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[])
     app.add_option("-j,--threads", threads, "threads to use, at most one a core; every core by default")
         ->type_name("N");
     // For tests and measurements: the size of the blocks rows are read in.
-    app.add_option("--block-size", options.blockSize)->check(CLI::Range(std::size_t{1}, std::size_t{1} << 30))
+    app.add_option("--block-size", options.blockSize)
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 30))
         ->group("");
 
     // The parser's complaints in the program's own form: one line that

@@ -15,7 +15,7 @@ namespace tavrix::chain {
 struct ChainOptions {
     std::string input = "-";   // "-" is standard input
     std::string output = "-";  // "-" is standard output
-    ColumnOptions columns;  // the delimiter and the values every row shares
+    ColumnOptions columns;     // the delimiter and the values every row shares
     bool strict = false;
     bool quiet = false;
     // 0: every core. Any larger count is taken and brought down to the

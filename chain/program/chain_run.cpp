@@ -58,8 +58,7 @@ struct ReportBudget {
 
 // The messages of a block's bad rows whose output starts before `upTo`,
 // as far as the budget goes, and once it is spent a line that says so.
-std::string ReportLines(const SolvedBlock& block, const std::string& inputName, std::size_t upTo,
-                        ReportBudget& budget)
+std::string ReportLines(const SolvedBlock& block, const std::string& inputName, std::size_t upTo, ReportBudget& budget)
 {
     std::string lines;
     for (const RowReport& bad : block.reports) {

@@ -45,8 +45,7 @@ std::string SkippedRowReason(const SkippedRow& row, std::string_view what)
 }
 
 BlockReader::BlockReader(Input& input, char delimiter, std::size_t blockSize, std::size_t maxRowSize)
-    : input_(input), delimiter_(delimiter), blockSize_(std::max<std::size_t>(blockSize, 1)),
-      maxRowSize_(maxRowSize)
+    : input_(input), delimiter_(delimiter), blockSize_(std::max<std::size_t>(blockSize, 1)), maxRowSize_(maxRowSize)
 {
 }
 
@@ -139,8 +138,7 @@ bool BlockReader::Next(RowBlock& block)
     }
 }
 
-std::vector<CsvRecord> ReadAllRows(Input& input, char delimiter, std::size_t blockSize,
-                                   std::size_t maxRowSize)
+std::vector<CsvRecord> ReadAllRows(Input& input, char delimiter, std::size_t blockSize, std::size_t maxRowSize)
 {
     BlockReader reader(input, delimiter, blockSize, maxRowSize);
     RowBlock block;
@@ -158,8 +156,8 @@ std::vector<CsvRecord> ReadAllRows(Input& input, char delimiter, std::size_t blo
         ForEachRow(block, delimiter, [&](std::uint64_t line, const RowScanner::Row& row) {
             CsvRecord& record = records.emplace_back();
             record.line = line;
-            record.fault = SplitFields(std::string_view(block.bytes).substr(row.begin, row.end - row.begin),
-                                       delimiter, fields, scratch);
+            record.fault = SplitFields(std::string_view(block.bytes).substr(row.begin, row.end - row.begin), delimiter,
+                                       fields, scratch);
             record.fields.assign(fields.begin(), fields.end());
             return true;
         });

@@ -103,7 +103,6 @@ struct CsvRecord {
 
 // Reads every row of the input in order, the way the program cuts and
 // splits it, without threads: for tests and the fuzzer.
-std::vector<CsvRecord> ReadAllRows(Input& input, char delimiter, std::size_t blockSize,
-                                   std::size_t maxRowSize);
+std::vector<CsvRecord> ReadAllRows(Input& input, char delimiter, std::size_t blockSize, std::size_t maxRowSize);
 
 }  // namespace tavrix::chain

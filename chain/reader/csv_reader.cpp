@@ -31,8 +31,7 @@ std::size_t FindDelimiter(std::string_view row, char delimiter, std::size_t from
 std::size_t RowScanner::NextQuote(std::size_t from)
 {
     if (!quoteKnown_ || (quote_ != kNone && quote_ < from)) {
-        const void* at =
-            from < data_.size() ? std::memchr(data_.data() + from, '"', data_.size() - from) : nullptr;
+        const void* at = from < data_.size() ? std::memchr(data_.data() + from, '"', data_.size() - from) : nullptr;
         quote_ = at ? static_cast<std::size_t>(static_cast<const char*>(at) - data_.data()) : kNone;
         quoteKnown_ = true;
     }
@@ -42,8 +41,7 @@ std::size_t RowScanner::NextQuote(std::size_t from)
 std::size_t RowScanner::NextCarriageReturn(std::size_t from)
 {
     if (!carriageReturnKnown_ || (carriageReturn_ != kNone && carriageReturn_ < from)) {
-        const void* at =
-            from < data_.size() ? std::memchr(data_.data() + from, '\r', data_.size() - from) : nullptr;
+        const void* at = from < data_.size() ? std::memchr(data_.data() + from, '\r', data_.size() - from) : nullptr;
         carriageReturn_ = at ? static_cast<std::size_t>(static_cast<const char*>(at) - data_.data()) : kNone;
         carriageReturnKnown_ = true;
     }
@@ -81,8 +79,7 @@ RowScanner::Row RowScanner::RowAt(std::size_t begin)
         const std::size_t quote = NextQuote(p);
         const std::size_t limit = quote == kNone ? size : quote;
         const void* lf = std::memchr(data_.data() + p, '\n', limit - p);
-        const std::size_t lineFeed =
-            lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_.data()) : kNone;
+        const std::size_t lineFeed = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - data_.data()) : kNone;
         const std::size_t cr = NextCarriageReturn(p);
         if (cr < limit && cr < lineFeed) {
             if (cr + 1 == size)
@@ -130,17 +127,14 @@ std::string QuoteLeftOpenReason() { return "a quoted field is not closed before 
 
 std::string TextAfterClosingQuoteReason() { return "a quoted field has text after its closing quote"; }
 
-RowFault SplitFields(std::string_view row, char delimiter, std::vector<std::string_view>& fields,
-                     std::string& scratch)
+RowFault SplitFields(std::string_view row, char delimiter, std::vector<std::string_view>& fields, std::string& scratch)
 {
     fields.clear();
     scratch.clear();
     // Undoing quotes only ever shortens the text, so this one reservation
     // keeps every view into scratch valid while the row is split.
     scratch.reserve(row.size());
-    const auto scratchFrom = [&](std::size_t start) {
-        return std::string_view(scratch).substr(start);
-    };
+    const auto scratchFrom = [&](std::size_t start) { return std::string_view(scratch).substr(start); };
 
     RowFault fault = RowFault::none;
     const std::size_t size = row.size();
@@ -211,8 +205,7 @@ RowFault SplitFields(std::string_view row, char delimiter, std::vector<std::stri
 
 void AppendField(std::string& out, std::string_view field, char delimiter)
 {
-    const bool quote = field.find_first_of(std::string_view("\"\r\n", 3)) != kNone ||
-                       field.find(delimiter) != kNone;
+    const bool quote = field.find_first_of(std::string_view("\"\r\n", 3)) != kNone || field.find(delimiter) != kNone;
     if (!quote) {
         out += field;
         return;

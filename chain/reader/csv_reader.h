@@ -29,8 +29,8 @@ public:
 
     struct Row {
         std::size_t begin = 0;
-        std::size_t end = 0;   // end of the row's text: its line terminator is not part of it
-        std::size_t next = 0;  // where the next row begins
+        std::size_t end = 0;         // end of the row's text: its line terminator is not part of it
+        std::size_t next = 0;        // where the next row begins
         std::size_t lineBreaks = 0;  // line breaks inside the row's quoted fields
         bool terminated = false;     // ended by a line end rather than by the end of the data
         bool quoteLeftOpen = false;
@@ -69,8 +69,7 @@ std::string TextAfterClosingQuoteReason();
 // Splits one row's text (as RowScanner gives it) into fields. Field texts
 // point into `row` or, where quotes had to be undone, into `scratch`, which
 // the call overwrites; both must outlive the fields.
-RowFault SplitFields(std::string_view row, char delimiter, std::vector<std::string_view>& fields,
-                     std::string& scratch);
+RowFault SplitFields(std::string_view row, char delimiter, std::vector<std::string_view>& fields, std::string& scratch);
 
 // Appends a field to a row being written, quoted only when it must be for
 // the reader to give the same text back.

@@ -12,10 +12,7 @@ namespace tavrix::chain {
 
 namespace {
 
-std::string Failure(const std::string& what, int error)
-{
-    return what + ": " + std::strerror(error);
-}
+std::string Failure(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
 }  // namespace
 

@@ -40,10 +40,10 @@ struct SolvedBlock {
     struct RowPlace {
         std::uint32_t begin;
         std::uint32_t end;
-        std::uint32_t request;  // the first of its quotes' requests
-        std::uint32_t reason;   // the first of its reasons, in reasons
-        std::uint8_t badQuotes; // as RowRead has them
-        bool rewrite;           // written field by field instead of as read
+        std::uint32_t request;   // the first of its quotes' requests
+        std::uint32_t reason;    // the first of its reasons, in reasons
+        std::uint8_t badQuotes;  // as RowRead has them
+        bool rewrite;            // written field by field instead of as read
     };
     std::vector<RowPlace> places;
     std::vector<std::string> reasons;  // of the quotes without a price, row by row

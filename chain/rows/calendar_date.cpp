@@ -14,9 +14,9 @@ namespace {
 
 using namespace std::chrono;
 
-constexpr std::array<std::string_view, 12> kMonthNames = {
-    "january", "february", "march",     "april",   "may",      "june",
-    "july",    "august",   "september", "october", "november", "december"};
+constexpr std::array<std::string_view, 12> kMonthNames = {"january",   "february", "march",    "april",
+                                                          "may",       "june",     "july",     "august",
+                                                          "september", "october",  "november", "december"};
 
 constexpr std::string_view kForms = "is not a date (write it as 2027-01-15, 20270115 or 15 Jan 2027)";
 
@@ -147,8 +147,7 @@ DateValue ReadDate(std::string_view text, DateOrder order)
     const Tokens& t = *cut;
     const auto& [a, s1, b, s2, c] = t.items;
     const auto separator = [](const Token& s, std::string_view allowed) {
-        return s.kind == Token::Kind::separator && allowed.find(s.text) != std::string_view::npos &&
-               s.text.size() == 1;
+        return s.kind == Token::Kind::separator && allowed.find(s.text) != std::string_view::npos && s.text.size() == 1;
     };
     const auto twoDigitYear = [] { return std::string("has a year of two digits; write the year in full"); };
 

@@ -65,8 +65,7 @@ void ReadQuotes(const std::string& text, ColumnChoices& choices)
             throw OptionError("--quote " + QuotedForMessage(text) + ": " + QuotedForMessage(name) +
                               " is not price, bid, ask or mid");
         if (std::find(choices.quotes.begin(), choices.quotes.end(), *quote) != choices.quotes.end())
-            throw OptionError("--quote " + QuotedForMessage(text) + " names " + std::string(NameOf(*quote)) +
-                              " twice");
+            throw OptionError("--quote " + QuotedForMessage(text) + " names " + std::string(NameOf(*quote)) + " twice");
         choices.quotes.push_back(*quote);
         if (comma == std::string_view::npos)
             break;

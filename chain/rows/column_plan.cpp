@@ -61,9 +61,9 @@ Found FindColumns(std::span<const std::string_view> names, const ColumnOptions& 
         }
         const std::string option = "--column " + QuotedForMessage(choices.mapping[f]);
         if (matches.empty())
-            throw HeaderError(MissingColumn(names, options.delimiter,
-                                            "no column named " + QuotedForMessage(want) + ", which " + option + " names",
-                                            "give the name as the header has it (case aside)"));
+            throw HeaderError(MissingColumn(
+                names, options.delimiter, "no column named " + QuotedForMessage(want) + ", which " + option + " names",
+                "give the name as the header has it (case aside)"));
         if (matches.size() > 1)
             throw HeaderError("the header has two columns named " + QuotedForMessage(want) + ", which " + option +
                               " names");
@@ -138,10 +138,11 @@ Uses DecideUses(const Found& found, const ColumnChoices& choices)
         // one asked for beside the days is a contradiction.
         const std::size_t e = IndexOf(Field::expiry);
         if (choices.header[e] || choices.shared[e])
-            throw HeaderError("the days are given twice: by " +
-                              std::string(column(Field::days) ? "the days column" : "--days") + " and by " +
-                              (choices.shared[e] ? std::string("--expiry") : "--column " + QuotedForMessage(choices.mapping[e])) +
-                              "; give one of them");
+            throw HeaderError(
+                "the days are given twice: by " + std::string(column(Field::days) ? "the days column" : "--days") +
+                " and by " +
+                (choices.shared[e] ? std::string("--expiry") : "--column " + QuotedForMessage(choices.mapping[e])) +
+                "; give one of them");
     } else if (given(Field::expiry)) {
         u.daysFrom = DaysFrom::expiry;
         use(Field::expiry);
@@ -209,10 +210,10 @@ ChainLayout PlanColumns(std::span<const std::string_view> names, const ColumnOpt
             throw HeaderError(std::string(u.daysFrom == DaysFrom::symbol ? "the symbols' expiries" : "expiry dates") +
                               " need the date the days are counted from: give --as-of DATE, or an as_of column");
         if (field == Field::bid || field == Field::ask)
-            throw HeaderError(MissingColumn(names, options.delimiter,
-                                            "no column named " + Name(field) + ", which --quote " + QuoteList(u.quotes) +
-                                                " needs",
-                                            "add one, or name it with --column " + Name(field) + "=HEADER"));
+            throw HeaderError(
+                MissingColumn(names, options.delimiter,
+                              "no column named " + Name(field) + ", which --quote " + QuoteList(u.quotes) + " needs",
+                              "add one, or name it with --column " + Name(field) + "=HEADER"));
         throw HeaderError(MissingColumn(names, options.delimiter, "no column named " + Name(field),
                                         "add one, or give " + OptionName(field) + " for every row"));
     }

@@ -43,10 +43,10 @@ enum class DaysFrom : std::uint8_t { days, expiry, symbol };
 // Where each input of a row comes from.
 struct ChainLayout {
     char delimiter = ',';
-    std::string_view lineEnd = "\n";             // of every output row
-    std::size_t fieldCount = 0;                  // fields in the header
-    std::array<int, kFieldCount> position{};     // the field's column, or -1 when it is not read from one
-    std::array<double, kFieldCount> shared{};    // values given once; dates as days since 1970-01-01
+    std::string_view lineEnd = "\n";           // of every output row
+    std::size_t fieldCount = 0;                // fields in the header
+    std::array<int, kFieldCount> position{};   // the field's column, or -1 when it is not read from one
+    std::array<double, kFieldCount> shared{};  // values given once; dates as days since 1970-01-01
     // The fields that are read from each row, from left to right, so that
     // the first bad field reported is the leftmost.
     std::array<Field, kFieldCount> readOrder{};
@@ -57,7 +57,7 @@ struct ChainLayout {
     std::array<Quote, kQuoteKinds> quotes{Quote::price};
     std::size_t quoteCount = 1;
     bool greeks = false;
-    bool exact = false;  // the exact method's numbers instead of the calculator's
+    bool exact = false;                        // the exact method's numbers instead of the calculator's
     DateOrder dateOrder = DateOrder::unknown;  // of every date read from a row
 };
 

@@ -28,10 +28,7 @@ std::optional<Field> FieldNamed(std::string_view name);
 // Whether an option can give the field's value for every row (--spot
 // 263.95): all but the bid, the ask and the symbol, which differ from row
 // to row.
-constexpr bool CanBeShared(Field field)
-{
-    return field != Field::bid && field != Field::ask && field != Field::symbol;
-}
+constexpr bool CanBeShared(Field field) { return field != Field::bid && field != Field::ask && field != Field::symbol; }
 
 // The option that gives it: "--spot", "--as-of".
 std::string OptionName(Field field);

@@ -120,7 +120,8 @@ std::optional<char> BetterDelimiter(std::span<const std::string_view> names, cha
 
 std::string HeaderShown(std::span<const std::string_view> names)
 {
-    std::string shown = "the header has " + std::to_string(names.size()) + (names.size() == 1 ? " column: " : " columns: ");
+    std::string shown =
+        "the header has " + std::to_string(names.size()) + (names.size() == 1 ? " column: " : " columns: ");
     if (names.size() == 1)
         return shown + QuotedForMessage(names[0], kLongestQuotedHeader);
     return shown + QuotedListForMessage(names, kLongestQuotedName, kLongestNameList);

@@ -33,10 +33,9 @@ struct Invisible {
     std::string_view shown;
 };
 constexpr Invisible kInvisibles[] = {
-    {"\xEF\xBB\xBF", "\\uFEFF"}, {"\xE2\x80\x8B", "\\u200B"}, {"\xE2\x80\x8C", "\\u200C"},
-    {"\xE2\x80\x8D", "\\u200D"}, {"\xE2\x80\x8E", "\\u200E"}, {"\xE2\x80\x8F", "\\u200F"},
-    {"\xE2\x80\xA8", "\\u2028"}, {"\xE2\x80\xA9", "\\u2029"}, {"\xE2\x81\xA0", "\\u2060"},
-    {"\xC2\xA0", "\\u00A0"},      {"\xC2\xAD", "\\u00AD"},
+    {"\xEF\xBB\xBF", "\\uFEFF"}, {"\xE2\x80\x8B", "\\u200B"}, {"\xE2\x80\x8C", "\\u200C"}, {"\xE2\x80\x8D", "\\u200D"},
+    {"\xE2\x80\x8E", "\\u200E"}, {"\xE2\x80\x8F", "\\u200F"}, {"\xE2\x80\xA8", "\\u2028"}, {"\xE2\x80\xA9", "\\u2029"},
+    {"\xE2\x81\xA0", "\\u2060"}, {"\xC2\xA0", "\\u00A0"},     {"\xC2\xAD", "\\u00AD"},
 };
 
 // The invisible character text starts with, or nothing.
@@ -96,8 +95,7 @@ std::string QuotedForMessage(std::string_view text, std::size_t longest)
     return quoted;
 }
 
-std::string QuotedListForMessage(std::span<const std::string_view> texts, std::size_t longestEach,
-                                 std::size_t longest)
+std::string QuotedListForMessage(std::span<const std::string_view> texts, std::size_t longestEach, std::size_t longest)
 {
     std::string list;
     for (std::size_t i = 0; i < texts.size(); ++i) {

@@ -24,7 +24,6 @@ std::string ShortenedForMessage(std::string_view text, std::size_t longest);
 
 // Texts quoted and separated by commas, each cut at `longestEach`, as many
 // as fit in about `longest` bytes, then "…".
-std::string QuotedListForMessage(std::span<const std::string_view> texts, std::size_t longestEach,
-                                 std::size_t longest);
+std::string QuotedListForMessage(std::span<const std::string_view> texts, std::size_t longestEach, std::size_t longest);
 
 }  // namespace tavrix::chain

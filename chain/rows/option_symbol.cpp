@@ -19,8 +19,7 @@ constexpr std::size_t kLongestRoot = 6;
 constexpr std::size_t kTail = kDateDigits + 1 + kStrikeDigits;
 constexpr double kStrikeScale = 1000;
 
-constexpr std::string_view kForm =
-    " (root, YYMMDD, C or P, strike \xC3\x97 1000 in 8 digits, as BRNX270115C00250000)";
+constexpr std::string_view kForm = " (root, YYMMDD, C or P, strike \xC3\x97 1000 in 8 digits, as BRNX270115C00250000)";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetterOrDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -145,8 +145,8 @@ void ReadFieldSlowly(Field field, int position, const FieldInput& input, RowRead
     default:
         break;
     }
-    FieldValue value = input.isNumber ? ReadField(field, input, reading.dateOrder)
-                                      : ReadField(field, input.text, reading.dateOrder);
+    FieldValue value =
+        input.isNumber ? ReadField(field, input, reading.dateOrder) : ReadField(field, input.text, reading.dateOrder);
     if (auto* reason = std::get_if<std::string>(&value))
         fault->Take(position, std::move(*reason));
     else
@@ -248,7 +248,8 @@ void CheckRow(const ChainLayout& layout, RowFault fault, std::span<const std::st
     else if (fields.size() != layout.fieldCount)
         reason = FieldCountReason(fields.size(), layout.fieldCount);
     if (reason.empty()) {
-        ReadRow(layout, [&](int position) { return FieldInput{fields[static_cast<std::size_t>(position)]}; }, row);
+        ReadRow(
+            layout, [&](int position) { return FieldInput{fields[static_cast<std::size_t>(position)]}; }, row);
         return;
     }
     row.badQuotes = static_cast<std::uint8_t>((1u << layout.quoteCount) - 1);

@@ -7,9 +7,9 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <limits>
 #include <optional>
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -102,9 +102,18 @@ namespace detail {
 // The numbers' ranges, by field: the calculator's, and for the prices any
 // finite number. The other fields are not numbers.
 inline constexpr double kAnyFinite = std::numeric_limits<double>::max();
-inline constexpr std::array<InputRange, kFieldCount> kNumberRanges = {{
-    {0, 0}, {-kAnyFinite, kAnyFinite}, {-kAnyFinite, kAnyFinite}, {-kAnyFinite, kAnyFinite}, kPriceRange,
-    kPriceRange, kRateRange, kDividendRange, kDaysRange, {0, 0}, {0, 0}, {0, 0}}};
+inline constexpr std::array<InputRange, kFieldCount> kNumberRanges = {{{0, 0},
+                                                                       {-kAnyFinite, kAnyFinite},
+                                                                       {-kAnyFinite, kAnyFinite},
+                                                                       {-kAnyFinite, kAnyFinite},
+                                                                       kPriceRange,
+                                                                       kPriceRange,
+                                                                       kRateRange,
+                                                                       kDividendRange,
+                                                                       kDaysRange,
+                                                                       {0, 0},
+                                                                       {0, 0},
+                                                                       {0, 0}}};
 inline constexpr std::array<bool, kFieldCount> kIsNumber = {false, true, true, true,  true,  true,
                                                             true,  true, true, false, false, false};
 

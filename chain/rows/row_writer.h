@@ -23,9 +23,8 @@ inline constexpr std::array<std::string_view, 3> kResultColumns = {"iv", "iv_tex
 inline constexpr std::array<std::string_view, 5> kGreekColumns = {"delta", "gamma", "vega", "theta", "rho"};
 
 // The greeks in the order of their columns.
-inline constexpr std::array<double OptionGreeks::*, 5> kGreeks = {&OptionGreeks::delta, &OptionGreeks::gamma,
-                                                                  &OptionGreeks::vega, &OptionGreeks::theta,
-                                                                  &OptionGreeks::rho};
+inline constexpr std::array<double OptionGreeks::*, 5> kGreeks = {
+    &OptionGreeks::delta, &OptionGreeks::gamma, &OptionGreeks::vega, &OptionGreeks::theta, &OptionGreeks::rho};
 
 // The names of every added column, in their order.
 std::vector<std::string> AddedColumns(const ChainLayout& layout);

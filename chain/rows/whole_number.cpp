@@ -19,9 +19,9 @@ constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // optional point, an optional exponent, and nothing else.
 struct PlainNumber {
     bool negative = false;
-    std::uint64_t digits = 0;     // the digits as an integer
-    bool digitsFit = true;        // whether digits holds them all
-    std::int64_t exponent = 0;    // of ten, with the fraction's digits taken off
+    std::uint64_t digits = 0;   // the digits as an integer
+    bool digitsFit = true;      // whether digits holds them all
+    std::int64_t exponent = 0;  // of ten, with the fraction's digits taken off
 };
 
 std::optional<PlainNumber> ParsePlainNumber(std::string_view text)
@@ -68,9 +68,8 @@ std::optional<PlainNumber> ParsePlainNumber(std::string_view text)
 }
 
 // Powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // For plain decimal text that is not zero: the power of ten of its first
 // digit that is not 0, or near it for exponents past any double's.
@@ -116,8 +115,7 @@ std::optional<double> ReadWholeNumber(std::string_view text)
     // rounds the result correctly: the same double the full conversion
     // gives, much sooner.
     constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
-    if (number->digitsFit && number->digits <= kExactIntegers && number->exponent >= -22 &&
-        number->exponent <= 22) {
+    if (number->digitsFit && number->digits <= kExactIntegers && number->exponent >= -22 && number->exponent <= 22) {
         const auto digits = static_cast<double>(number->digits);
         const double value = number->exponent >= 0 ? digits * kExactPowersOfTen[number->exponent]
                                                    : digits / kExactPowersOfTen[-number->exponent];

@@ -80,8 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"03/03/2027", nullptr,
                  "has the day and the month in digits before the year, whose order differs from country to "
                  "country; write it year first: 2027-03-03, or give --date-order mdy or dmy"},
-        DateCase{"13/13/2027", nullptr, "has the day and the month in digits before the year, whose order differs "
-                                        "from country to country; either way it is not a date"},
+        DateCase{"13/13/2027", nullptr,
+                 "has the day and the month in digits before the year, whose order differs "
+                 "from country to country; either way it is not a date"},
         // Eight digits that cannot be year, month and day but can be the
         // day and the month before the year are refused the same way.
         DateCase{"15012027", nullptr,
@@ -92,8 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "country; write it year first: 2027-01-02 or 2027-02-01, or give --date-order mdy or dmy"},
         DateCase{"20271315", nullptr, "is not a date: there is no month 13"},
         DateCase{"20270015", nullptr, "is not a date: there is no month 0"},
-        DateCase{"1/2/27", nullptr, "has the day and the month in digits before a year of two digits; write it "
-                                    "year first, as 2027-01-15"},
+        DateCase{"1/2/27", nullptr,
+                 "has the day and the month in digits before a year of two digits; write it "
+                 "year first, as 2027-01-15"},
         DateCase{"15-Jan-27", nullptr, "has a year of two digits; write the year in full"},
         // Malformed.
         DateCase{"", nullptr, kForms}, DateCase{"2027-01-15 ", nullptr, kForms},
@@ -109,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"15.01.2027", "2027-01-15", nullptr, kDmy}, DateCase{"1/2/2027", "2027-02-01", nullptr, kDmy},
         DateCase{"31-12-2027", "2027-12-31", nullptr, kDmy}, DateCase{"29.02.2000", "2000-02-29", nullptr, kDmy},
         DateCase{"15012027", "2027-01-15", nullptr, kDmy}, DateCase{"01152027", "2027-01-15", nullptr, kMdy},
-        DateCase{"29022028", "2028-02-29", nullptr, kDmy}, DateCase{"15012027", nullptr,
-                                                                   "is not a date: there is no month 15", kMdy},
+        DateCase{"29022028", "2028-02-29", nullptr, kDmy},
+        DateCase{"15012027", nullptr, "is not a date: there is no month 15", kMdy},
         DateCase{"29022027", nullptr, "is not a date: February 2027 has 28 days", kDmy},
         DateCase{"13/01/2027", nullptr, "is not a date: there is no month 13", kMdy},
         DateCase{"01/15/2027", nullptr, "is not a date: there is no month 15", kDmy},
@@ -164,32 +166,36 @@ TEST_P(Symbols, give_type_expiry_and_strike_or_say_what_is_wrong)
     EXPECT_EQ(symbol.strike, c.strike);
 }
 
-#define TOO(what) "is too " what " for an option symbol (root, YYMMDD, C or P, strike \xC3\x97 1000 in 8 digits, as " \
-                       "BRNX270115C00250000)"
+#define TOO(what)                                                                                                      \
+    "is too " what " for an option symbol (root, YYMMDD, C or P, strike \xC3\x97 1000 in 8 digits, as "                \
+    "BRNX270115C00250000)"
 #define FORM " (root, YYMMDD, C or P, strike \xC3\x97 1000 in 8 digits, as BRNX270115C00250000)"
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Symbols,
-    ::testing::Values(
-        SymbolCase{"BRNX270115C00250000", false, "2027-01-15", 250, nullptr},
-        SymbolCase{"BRNX  270115P00250000", true, "2027-01-15", 250, nullptr},
-        SymbolCase{"X280229p00002505", true, "2028-02-29", 2.505, nullptr},
-        SymbolCase{"ABCDEF301231C99999999", false, "2030-12-31", 99999.999, nullptr},
-        SymbolCase{"BRK1  270115c00000000", false, "2027-01-15", 0, nullptr},
-        SymbolCase{"270115C00250000", false, nullptr, 0, TOO("short")},
-        SymbolCase{"BRNX", false, nullptr, 0, TOO("short")},
-        SymbolCase{"", false, nullptr, 0, TOO("short")},
-        SymbolCase{"ABCDEFG270115C00250000", false, nullptr, 0, TOO("long")},
-        SymbolCase{"BRNX270115C0025000O", false, nullptr, 0, "has no strike in its last 8 characters, \"0025000O\"" FORM},
-        SymbolCase{"BRNX270115C 0250000", false, nullptr, 0, "has no strike in its last 8 characters, \" 0250000\"" FORM},
-        SymbolCase{"BRNX270115X00250000", false, nullptr, 0, "has \"X\" where C or P belongs" FORM},
-        SymbolCase{"BRNX271315C00250000", false, nullptr, 0, "has 271315 where the expiry belongs, which is not a date"},
-        SymbolCase{"BRNX270229C00250000", false, nullptr, 0, "has 270229 where the expiry belongs, which is not a date"},
-        SymbolCase{"BRNX27011C00250000", false, nullptr, 0,
-                   "has \"X27011\" where the expiry belongs, which is not YYMMDD" FORM},
-        SymbolCase{"      270115C00250000", false, nullptr, 0, "has no root before its expiry" FORM},
-        SymbolCase{"BR-X270115C00250000", false, nullptr, 0,
-                   "has a root of other characters than letters and digits, \"BR-X\""}),
+    ::testing::Values(SymbolCase{"BRNX270115C00250000", false, "2027-01-15", 250, nullptr},
+                      SymbolCase{"BRNX  270115P00250000", true, "2027-01-15", 250, nullptr},
+                      SymbolCase{"X280229p00002505", true, "2028-02-29", 2.505, nullptr},
+                      SymbolCase{"ABCDEF301231C99999999", false, "2030-12-31", 99999.999, nullptr},
+                      SymbolCase{"BRK1  270115c00000000", false, "2027-01-15", 0, nullptr},
+                      SymbolCase{"270115C00250000", false, nullptr, 0, TOO("short")},
+                      SymbolCase{"BRNX", false, nullptr, 0, TOO("short")},
+                      SymbolCase{"", false, nullptr, 0, TOO("short")},
+                      SymbolCase{"ABCDEFG270115C00250000", false, nullptr, 0, TOO("long")},
+                      SymbolCase{"BRNX270115C0025000O", false, nullptr, 0,
+                                 "has no strike in its last 8 characters, \"0025000O\"" FORM},
+                      SymbolCase{"BRNX270115C 0250000", false, nullptr, 0,
+                                 "has no strike in its last 8 characters, \" 0250000\"" FORM},
+                      SymbolCase{"BRNX270115X00250000", false, nullptr, 0, "has \"X\" where C or P belongs" FORM},
+                      SymbolCase{"BRNX271315C00250000", false, nullptr, 0,
+                                 "has 271315 where the expiry belongs, which is not a date"},
+                      SymbolCase{"BRNX270229C00250000", false, nullptr, 0,
+                                 "has 270229 where the expiry belongs, which is not a date"},
+                      SymbolCase{"BRNX27011C00250000", false, nullptr, 0,
+                                 "has \"X27011\" where the expiry belongs, which is not YYMMDD" FORM},
+                      SymbolCase{"      270115C00250000", false, nullptr, 0, "has no root before its expiry" FORM},
+                      SymbolCase{"BR-X270115C00250000", false, nullptr, 0,
+                                 "has a root of other characters than letters and digits, \"BR-X\""}),
     [](const ::testing::TestParamInfo<SymbolCase>& info) { return "case_" + std::to_string(info.index); });
 
 #undef TOO

@@ -11,10 +11,10 @@
 
 #include "chain/reader/block_reader.h"
 #include "chain/rows/float_text.h"
+#include "core/number_text.h"
 #include "memory_io.h"
 #include "pricing/exact_black_scholes.h"
 #include "pricing/exact_implied_volatility.h"
-#include "core/number_text.h"
 
 namespace tavrix::chain {
 namespace {

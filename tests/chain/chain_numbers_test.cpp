@@ -53,11 +53,21 @@ std::vector<Option> GeneratedOptions(std::size_t count)
         PriceOptions(v, o.strike, o.spot, o.days, unit(random) * 200, o.rate);
         const double model = o.put ? v.put : v.call;
         switch (i % 7) {
-        case 0: o.price = 0.0; break;
-        case 1: o.price = -unit(random); break;
-        case 2: o.price = model * 3 + 1000; break;
-        case 3: o.price = std::nextafter(model, 0.0); break;
-        default: o.price = std::round(model * 100) / 100; break;
+        case 0:
+            o.price = 0.0;
+            break;
+        case 1:
+            o.price = -unit(random);
+            break;
+        case 2:
+            o.price = model * 3 + 1000;
+            break;
+        case 3:
+            o.price = std::nextafter(model, 0.0);
+            break;
+        default:
+            o.price = std::round(model * 100) / 100;
+            break;
         }
         if (!std::isfinite(o.price))
             o.price = 1.0;
@@ -71,8 +81,8 @@ std::string ChainCsv(const std::vector<Option>& options)
     std::string csv = "id,Type,Price,Spot,Strike,Rate,Days,note\n";
     for (std::size_t i = 0; i < options.size(); ++i) {
         const Option& o = options[i];
-        csv += std::to_string(i) + (o.put ? ",put," : ",call,") + Shortest(o.price) + "," + Shortest(o.spot) +
-               "," + Shortest(o.strike) + "," + Shortest(o.rate) + "," + Shortest(o.days) + ",";
+        csv += std::to_string(i) + (o.put ? ",put," : ",call,") + Shortest(o.price) + "," + Shortest(o.spot) + "," +
+               Shortest(o.strike) + "," + Shortest(o.rate) + "," + Shortest(o.days) + ",";
         // Now and then a quoted field with a line break, and a bad row.
         if (i % 97 == 0)
             csv += "\"a note,\non two lines\"";
@@ -183,48 +193,47 @@ TEST_P(RangeFlags, follow_the_price_against_the_value_at_each_end_of_the_bracket
     EXPECT_TRUE(run.error.empty()) << run.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, RangeFlags,
-    ::testing::Values(
-        // In the money: the value at zero volatility is the discounted intrinsic value.
-        FlagCase{"call_below_intrinsic", false, 263.95, 250, 0.34, 17, 0, -1, "below_range"},
-        FlagCase{"call_at_intrinsic", false, 263.95, 250, 0.34, 17, 0, 0, "below_range"},
-        FlagCase{"put_below_intrinsic", true, 240, 250, 0.34, 17, 0, -1, "below_range"},
-        FlagCase{"put_at_intrinsic", true, 240, 250, 0.34, 17, 0, 0, "below_range"},
-        // Out of the money the value at zero volatility is exactly 0.
-        FlagCase{"out_of_the_money_put_at_zero", true, 263.95, 250, 0.34, 17, 0, 0, "below_range"},
-        FlagCase{"out_of_the_money_put_below_zero", true, 263.95, 250, 0.34, 17, 0, -1, "below_range"},
-        FlagCase{"call_at_top_of_bracket", false, 263.95, 250, 0.34, 17, 500, 0, "above_range"},
-        FlagCase{"call_above_top_of_bracket", false, 263.95, 250, 0.34, 17, 500, 1, "above_range"},
-        FlagCase{"put_at_top_of_bracket", true, 263.95, 250, 0.34, 17, 500, 0, "above_range"},
-        FlagCase{"put_above_top_of_bracket", true, 263.95, 250, 0.34, 17, 500, 1, "above_range"},
-        // Zero days: the value does not depend on the volatility at all.
-        FlagCase{"zero_days_at_intrinsic", false, 263.95, 250, 0.34, 0, 0, 0, "below_range"},
-        FlagCase{"zero_days_above_intrinsic", false, 263.95, 250, 0.34, 0, 0, 1, "below_range"},
-        FlagCase{"zero_days_below_intrinsic", false, 263.95, 250, 0.34, 0, 0, -1, "below_range"},
-        // Zero days with spot equal to strike: the model price is NaN at every volatility.
-        FlagCase{"model_price_nan", false, 250, 250, 0.34, 0, 0, 0, "above_range"},
-        // Spot equal to strike at rate 0: no value at zero volatility itself, worth 0 there.
-        FlagCase{"at_the_forward_price_zero", false, 250, 250, 0, 30, 0, 0, "below_range"},
-        FlagCase{"at_the_forward_price_below_zero", true, 250, 250, 0, 30, 0, -1, "below_range"}),
-    [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edges, RangeFlags,
+                         ::testing::Values(
+                             // In the money: the value at zero volatility is the discounted intrinsic value.
+                             FlagCase{"call_below_intrinsic", false, 263.95, 250, 0.34, 17, 0, -1, "below_range"},
+                             FlagCase{"call_at_intrinsic", false, 263.95, 250, 0.34, 17, 0, 0, "below_range"},
+                             FlagCase{"put_below_intrinsic", true, 240, 250, 0.34, 17, 0, -1, "below_range"},
+                             FlagCase{"put_at_intrinsic", true, 240, 250, 0.34, 17, 0, 0, "below_range"},
+                             // Out of the money the value at zero volatility is exactly 0.
+                             FlagCase{"out_of_the_money_put_at_zero", true, 263.95, 250, 0.34, 17, 0, 0, "below_range"},
+                             FlagCase{"out_of_the_money_put_below_zero", true, 263.95, 250, 0.34, 17, 0, -1,
+                                      "below_range"},
+                             FlagCase{"call_at_top_of_bracket", false, 263.95, 250, 0.34, 17, 500, 0, "above_range"},
+                             FlagCase{"call_above_top_of_bracket", false, 263.95, 250, 0.34, 17, 500, 1, "above_range"},
+                             FlagCase{"put_at_top_of_bracket", true, 263.95, 250, 0.34, 17, 500, 0, "above_range"},
+                             FlagCase{"put_above_top_of_bracket", true, 263.95, 250, 0.34, 17, 500, 1, "above_range"},
+                             // Zero days: the value does not depend on the volatility at all.
+                             FlagCase{"zero_days_at_intrinsic", false, 263.95, 250, 0.34, 0, 0, 0, "below_range"},
+                             FlagCase{"zero_days_above_intrinsic", false, 263.95, 250, 0.34, 0, 0, 1, "below_range"},
+                             FlagCase{"zero_days_below_intrinsic", false, 263.95, 250, 0.34, 0, 0, -1, "below_range"},
+                             // Zero days with spot equal to strike: the model price is NaN at every volatility.
+                             FlagCase{"model_price_nan", false, 250, 250, 0.34, 0, 0, 0, "above_range"},
+                             // Spot equal to strike at rate 0: no value at zero volatility itself, worth 0 there.
+                             FlagCase{"at_the_forward_price_zero", false, 250, 250, 0, 30, 0, 0, "below_range"},
+                             FlagCase{"at_the_forward_price_below_zero", true, 250, 250, 0, 30, 0, -1, "below_range"}),
+                         [](const ::testing::TestParamInfo<FlagCase>& info) { return std::string(info.param.name); });
 
 // A call and a put on the same option one after another share one pricing
 // of the bracket's ends; each still gets the flag of its own type and price.
 TEST(RangeFlagsInAChain, follow_each_rows_type_when_neighbours_share_strike_spot_days_and_rate)
 {
-    const std::string csv =
-        "type,price,spot,strike,rate,days\n"
-        "call,13.95,263.95,250,0.34,17\n"    // just below the discounted intrinsic value 13.9896
-        "put,-0.01,263.95,250,0.34,17\n"     // out of the money: below 0
-        "put,0,263.95,250,0.34,17\n"         // at 0
-        "call,17.54,263.95,250,0.34,17\n"
-        "call,300,263.95,250,0.34,17\n"      // above the spot: above anything the model gives
-        "put,17.54,263.95,250,0.34,17\n"
-        "put,17.54,263.95,250,0.34,0\n"      // the same but for the days: zero days, out of the money
-        "call,17.54,263.95,250,0,17\n";      // and now the rate
+    const std::string csv = "type,price,spot,strike,rate,days\n"
+                            "call,13.95,263.95,250,0.34,17\n"  // just below the discounted intrinsic value 13.9896
+                            "put,-0.01,263.95,250,0.34,17\n"   // out of the money: below 0
+                            "put,0,263.95,250,0.34,17\n"       // at 0
+                            "call,17.54,263.95,250,0.34,17\n"
+                            "call,300,263.95,250,0.34,17\n"  // above the spot: above anything the model gives
+                            "put,17.54,263.95,250,0.34,17\n"
+                            "put,17.54,263.95,250,0.34,0\n"  // the same but for the days: zero days, out of the money
+                            "call,17.54,263.95,250,0,17\n";  // and now the rate
     const std::vector<std::string> want = {"below_range", "below_range", "below_range", "ok",
-                                           "above_range", "ok", "above_range", "ok"};
+                                           "above_range", "ok",          "above_range", "ok"};
     // All rows in one block, and each row in a block of its own.
     for (const char* blockSize : {"65536", "1"}) {
         const test::ProgramResult run = RunOn(csv, {"--block-size", blockSize});

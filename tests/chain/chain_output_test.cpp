@@ -42,8 +42,8 @@ TEST(ChainProgram, takes_more_threads_than_cores_down_to_the_cores_saying_so_unl
 TEST(ChainProgram, takes_any_count_of_threads_down_to_the_cores)
 {
     const unsigned cores = DefaultThreadCount();
-    const std::string using_ = ": there are " + std::to_string(cores) + (cores == 1 ? " core" : " cores") +
-                               "; using " + std::to_string(cores) + "\n";
+    const std::string using_ = ": there are " + std::to_string(cores) + (cores == 1 ? " core" : " cores") + "; using " +
+                               std::to_string(cores) + "\n";
     for (const std::string asked : {"10000", "1099511627776", "18446744073709551616", "+4097"}) {
         const test::ProgramResult run = RunOn(kHeader + kDefaults, {"-j", asked});
         EXPECT_EQ(run.status, 0) << asked;
@@ -66,8 +66,8 @@ TEST(CappedThreadCount, is_the_count_asked_for_up_to_the_cores)
         unsigned cores;
         unsigned expected;
     };
-    for (const Case c : {Case{1, 15, 1}, Case{14, 15, 14}, Case{15, 15, 15}, Case{16, 15, 15},
-                         Case{10000, 15, 15}, Case{std::uint64_t{1} << 40, 15, 15}, Case{UINT64_MAX, 15, 15},
+    for (const Case c : {Case{1, 15, 1}, Case{14, 15, 14}, Case{15, 15, 15}, Case{16, 15, 15}, Case{10000, 15, 15},
+                         Case{std::uint64_t{1} << 40, 15, 15}, Case{UINT64_MAX, 15, 15},
                          Case{(std::uint64_t{1} << 32) + 3, 64, 64}, Case{3, 1, 1}, Case{3, 0, 1}}) {
         EXPECT_EQ(CappedThreadCount(c.requested, c.cores), c.expected) << c.requested << " on " << c.cores;
     }
@@ -134,8 +134,7 @@ TEST(ChainProgram, a_closed_pipe_clears_the_progress_line_and_says_what_was_due)
     ClosingPipeIo withBadRows(kHeader + good + bad + kDefaults + bad, headerOut.size() + goodOut + 40);
     EXPECT_EQ(RunProgram(4, argv.data(), withBadRows), 0);
     EXPECT_NE(withBadRows.error.find(" rows/s"), std::string::npos) << withBadRows.error;
-    EXPECT_TRUE(withBadRows.error.ends_with("\r\033[K<stdin>:1502: days \"x\" is not a number\n"))
-        << withBadRows.error;
+    EXPECT_TRUE(withBadRows.error.ends_with("\r\033[K<stdin>:1502: days \"x\" is not a number\n")) << withBadRows.error;
 
     ClosingPipeIo withoutBadRows(kHeader + good + good, headerOut.size() + goodOut);
     EXPECT_EQ(RunProgram(4, argv.data(), withoutBadRows), 0);
@@ -184,8 +183,8 @@ TEST_F(ChainOutputFile, is_replaced_when_the_run_succeeds)
 
 TEST_F(ChainOutputFile, is_left_alone_when_the_run_fails)
 {
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"--strict", "-o", target_}, {"--days", "x", "-o", target_}}) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--strict", "-o", target_}, {"--days", "x", "-o", target_}}) {
         const test::ProgramResult run = RunOn(kHeader + kDefaults + "put,1,1,1,1,-5\n", arguments);
         EXPECT_NE(run.status, 0);
         EXPECT_EQ(Target(), "old contents\n");

@@ -65,8 +65,8 @@ TEST(ChainStatuses, a_price_at_parity_is_never_ok)
     for (const bool put : {false, true}) {
         OptionValues at;
         PriceOptions(at, put ? 400 : 250, put ? 250 : 400, 45, 0, 5);
-        csv += std::string(put ? "put," : "call,") + Shortest(put ? at.put : at.call) + (put ? ",250,400" : ",400,250") +
-               ",5,45\n";
+        csv += std::string(put ? "put," : "call,") + Shortest(put ? at.put : at.call) +
+               (put ? ",250,400" : ",400,250") + ",5,45\n";
     }
     const test::ProgramResult run = RunOn(csv, {});
     ASSERT_EQ(run.status, 0) << run.error;
@@ -105,8 +105,8 @@ std::vector<Option> Options(std::size_t count)
         PriceOptions(v, VolatilityFreeTermsOf(q.strike, q.spot, q.days, q.ratePercent, q.dividendPercent),
                      5 + unit(random) * 120);
         q.marketPrice = i % 9 == 0 ? 0.0 : std::round((q.put ? v.put : v.call) * 100) / 100;
-        options.push_back({q, std::string(q.put ? "put," : "call,") + Shortest(q.marketPrice) + "," +
-                                  Shortest(q.spot) + "," + Shortest(q.strike) + "," + Shortest(q.ratePercent) + "," +
+        options.push_back({q, std::string(q.put ? "put," : "call,") + Shortest(q.marketPrice) + "," + Shortest(q.spot) +
+                                  "," + Shortest(q.strike) + "," + Shortest(q.ratePercent) + "," +
                                   Shortest(q.dividendPercent) + "," + Shortest(q.days)});
     }
     return options;
@@ -130,9 +130,9 @@ TEST(ChainDividends, every_row_is_the_librarys_search_status_and_greeks_to_the_b
     ASSERT_EQ(run.status, 0) << run.error;
     const std::vector<CsvRecord> rows = OutputRows(run.output);
     ASSERT_EQ(rows.size(), options.size() + 1);
-    EXPECT_EQ(rows[0].fields, (std::vector<std::string>{"type", "price", "spot", "strike", "rate", "dividend", "days",
-                                                         "iv", "iv_text", "status", "delta", "gamma", "vega",
-                                                         "theta", "rho"}));
+    EXPECT_EQ(rows[0].fields,
+              (std::vector<std::string>{"type", "price", "spot", "strike", "rate", "dividend", "days", "iv", "iv_text",
+                                        "status", "delta", "gamma", "vega", "theta", "rho"}));
     std::size_t ok = 0;
     for (std::size_t i = 0; i < options.size(); ++i) {
         const ImpliedVolatilityRequest& q = options[i].request;
@@ -142,8 +142,9 @@ TEST(ChainDividends, every_row_is_the_librarys_search_status_and_greeks_to_the_b
         ASSERT_EQ(f.size(), 15u);
         EXPECT_EQ(f[7], Shortest(iv)) << options[i].row;
         EXPECT_EQ(f[8], WritePercent(iv));
-        EXPECT_EQ(f[9], status == RangeStatus::ok ? "ok" : status == RangeStatus::belowRange ? "below_range"
-                                                                                             : "above_range");
+        EXPECT_EQ(f[9], status == RangeStatus::ok           ? "ok"
+                        : status == RangeStatus::belowRange ? "below_range"
+                                                            : "above_range");
         const OptionGreeks g = GreeksOf(TermsOf(q), iv);
         const bool shown = status == RangeStatus::ok;
         ok += shown;
@@ -162,7 +163,8 @@ TEST(ChainDividends, a_yield_of_0_gives_the_output_without_one_and_yields_have_t
 {
     const std::string rows = "call,17.54,263.95,250,0.34,17\nput,3.10,263.95,250,0.34,17\n";
     const test::ProgramResult without = RunOn("type,price,spot,strike,rate,days\n" + rows, {"--greeks"});
-    const test::ProgramResult zero = RunOn("type,price,spot,strike,rate,days\n" + rows, {"--greeks", "--dividend", "0"});
+    const test::ProgramResult zero =
+        RunOn("type,price,spot,strike,rate,days\n" + rows, {"--greeks", "--dividend", "0"});
     EXPECT_EQ(zero.output, without.output);
     const test::ProgramResult column =
         RunOn("type,price,spot,strike,rate,days,dividend\ncall,17.54,263.95,250,0.34,17,101\n"
@@ -190,8 +192,8 @@ TEST(ChainGreeks, follow_each_quote_and_only_ok_ones_have_values)
     const double iv = ImpliedVolatility(ask);
     const OptionGreeks g = GreeksOf(TermsOf(ask), iv);
     std::string greeks;
-    for (double OptionGreeks::*which : {&OptionGreeks::delta, &OptionGreeks::gamma, &OptionGreeks::vega,
-                                        &OptionGreeks::theta, &OptionGreeks::rho}) {
+    for (double OptionGreeks::*which :
+         {&OptionGreeks::delta, &OptionGreeks::gamma, &OptionGreeks::vega, &OptionGreeks::theta, &OptionGreeks::rho}) {
         greeks += ',';
         greeks += Greek(g, which);
     }
@@ -220,12 +222,25 @@ TEST(FloatText, is_what_python_writes_for_a_float)
         const char* text;
     };
     const Case cases[] = {
-        {1.0, "1.0"},       {-0.0, "-0.0"},       {0.0, "0.0"},        {0.0001, "0.0001"},
-        {0.00012, "0.00012"}, {9.999999999999999e-05, "9.999999999999999e-05"}, {1e-05, "1e-05"},
-        {1.5e-07, "1.5e-07"}, {0.30000000000000004, "0.30000000000000004"},      {125.0, "125.0"},
-        {1e15, "1000000000000000.0"}, {9999999999999998.0, "9999999999999998.0"}, {1e16, "1e+16"},
-        {-2.5e16, "-2.5e+16"}, {39.97917175292969, "39.97917175292969"},          {-0.0123, "-0.0123"},
-        {INFINITY, "inf"},    {-INFINITY, "-inf"},  {NAN, "nan"},
+        {1.0, "1.0"},
+        {-0.0, "-0.0"},
+        {0.0, "0.0"},
+        {0.0001, "0.0001"},
+        {0.00012, "0.00012"},
+        {9.999999999999999e-05, "9.999999999999999e-05"},
+        {1e-05, "1e-05"},
+        {1.5e-07, "1.5e-07"},
+        {0.30000000000000004, "0.30000000000000004"},
+        {125.0, "125.0"},
+        {1e15, "1000000000000000.0"},
+        {9999999999999998.0, "9999999999999998.0"},
+        {1e16, "1e+16"},
+        {-2.5e16, "-2.5e+16"},
+        {39.97917175292969, "39.97917175292969"},
+        {-0.0123, "-0.0123"},
+        {INFINITY, "inf"},
+        {-INFINITY, "-inf"},
+        {NAN, "nan"},
     };
     for (const Case& c : cases) {
         std::string text;

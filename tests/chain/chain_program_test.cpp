@@ -23,24 +23,21 @@ using test::RunOn;
 
 TEST(ChainProgram, finds_columns_by_name_in_any_order_and_case_and_passes_the_rest_through_as_it_came)
 {
-    const test::ProgramResult run =
-        RunOn("Days;ID;STRIKE;Rate;\"Note; quoted\";\"Spot\";Price;TyPe\r\n"
-              "17;a1;250;0.34;\"keep \"\"this\"\"\";263.95;17.54;C\r\n"
-              "17;a2;250;0.34;;263.95;17.54;Put\r\n",
-              {"--delimiter", ";"});
+    const test::ProgramResult run = RunOn("Days;ID;STRIKE;Rate;\"Note; quoted\";\"Spot\";Price;TyPe\r\n"
+                                          "17;a1;250;0.34;\"keep \"\"this\"\"\";263.95;17.54;C\r\n"
+                                          "17;a2;250;0.34;;263.95;17.54;Put\r\n",
+                                          {"--delimiter", ";"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output,
-              "Days;ID;STRIKE;Rate;\"Note; quoted\";\"Spot\";Price;TyPe;iv;iv_text;status\r\n"
-              "17;a1;250;0.34;\"keep \"\"this\"\"\";263.95;17.54;C;39.97917175292969;39.98%;ok\r\n"
-              "17;a2;250;0.34;;263.95;17.54;Put;108.24012756347656;108.24%;ok\r\n");
+    EXPECT_EQ(run.output, "Days;ID;STRIKE;Rate;\"Note; quoted\";\"Spot\";Price;TyPe;iv;iv_text;status\r\n"
+                          "17;a1;250;0.34;\"keep \"\"this\"\"\";263.95;17.54;C;39.97917175292969;39.98%;ok\r\n"
+                          "17;a2;250;0.34;;263.95;17.54;Put;108.24012756347656;108.24%;ok\r\n");
     EXPECT_EQ(run.error, "");
 }
 
 TEST(ChainProgram, shared_columns_come_from_options)
 {
-    const test::ProgramResult run =
-        RunOn("strike\ttype\tprice\n250\tcall\t17.54\n", {"--spot", "263.95", "--rate", "0.34", "--days", "17",
-                                                          "-d", "tab"});
+    const test::ProgramResult run = RunOn("strike\ttype\tprice\n250\tcall\t17.54\n",
+                                          {"--spot", "263.95", "--rate", "0.34", "--days", "17", "-d", "tab"});
     EXPECT_EQ(run.status, 0) << run.error;
     EXPECT_EQ(run.output, "strike\ttype\tprice\tiv\tiv_text\tstatus\n250\tcall\t17.54\t" +
                               std::string("39.97917175292969\t39.98%\tok\n"));
@@ -71,81 +68,126 @@ TEST_P(ChainStops, with_one_line_and_status_2)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChainStops,
     ::testing::Values(
-        StopCase{"missing_column", "type,price,spot,strike,rate\n", {},
+        StopCase{"missing_column",
+                 "type,price,spot,strike,rate\n",
+                 {},
                  "tavrix-chain: <stdin>:1: no column named days; the header has 5 columns: \"type\", \"price\", "
                  "\"spot\", \"strike\", \"rate\"; add one, or give --days for every row\n"},
-        StopCase{"header_without_the_names", "\n\na,b,c\n1,2,3\n", {},
+        StopCase{"header_without_the_names",
+                 "\n\na,b,c\n1,2,3\n",
+                 {},
                  "tavrix-chain: <stdin>:3: no column named type; the header has 3 columns: \"a\", \"b\", \"c\"; add "
                  "one, or give --type for every row\n"},
-        StopCase{"many_columns_are_cut_short", "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z\n", {},
+        StopCase{"many_columns_are_cut_short",
+                 "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z\n",
+                 {},
                  "tavrix-chain: <stdin>:1: no column named type; the header has 26 columns: \"a\", \"b\", \"c\", "
                  "\"d\", \"e\", \"f\", \"g\", \"h\", \"i\", \"j\", \"k\", \"l\", \"m\", \"n\", \"o\", \"p\", "
                  "\u2026; add one, or give --type for every row\n"},
-        StopCase{"wrong_delimiter", "type;price;spot;strike;rate;days;symbol;expiry\ncall;1;2;3;4;5;x;y\n", {},
+        StopCase{"wrong_delimiter",
+                 "type;price;spot;strike;rate;days;symbol;expiry\ncall;1;2;3;4;5;x;y\n",
+                 {},
                  "tavrix-chain: <stdin>:1: no column named type; the header has 1 column: "
                  "\"type;price;spot;strike;rate;days;symbol;\u2026\" \u2014 is the delimiter ';'? (--delimiter ';')\n"},
-        StopCase{"tab_for_a_comma", "type\tprice\tspot\tstrike\trate\tdays\n", {},
+        StopCase{"tab_for_a_comma",
+                 "type\tprice\tspot\tstrike\trate\tdays\n",
+                 {},
                  "tavrix-chain: <stdin>:1: no column named type; the header has 1 column: "
                  "\"type\\tprice\\tspot\\tstrike\\trate\\tdays\" \u2014 is the delimiter a tab? (--delimiter tab)\n"},
-        StopCase{"comma_for_a_semicolon", "type,price,spot,strike,rate,days\n", {"-d", ";"},
+        StopCase{"comma_for_a_semicolon",
+                 "type,price,spot,strike,rate,days\n",
+                 {"-d", ";"},
                  "tavrix-chain: <stdin>:1: no column named type; the header has 1 column: "
                  "\"type,price,spot,strike,rate,days\" \u2014 is the delimiter ','? (--delimiter ',')\n"},
-        StopCase{"utf16", std::string("\xFF\xFEt\0y\0p\0e\0,\0p\0r\0i\0c\0e\0\r\0\n\0"sv), {},
+        StopCase{"utf16",
+                 std::string("\xFF\xFEt\0y\0p\0e\0,\0p\0r\0i\0c\0e\0\r\0\n\0"sv),
+                 {},
                  "tavrix-chain: <stdin>:1: the input is UTF-16 text (it starts with a UTF-16 byte-order mark); "
                  "tavrix-chain reads UTF-8, which iconv -f UTF-16 -t UTF-8 makes of it\n"},
         // UTF-32's mark starts as UTF-16's does, and iconv -f UTF-16 would
         // make nothing readable of it.
-        StopCase{"utf32_little_endian", std::string("\xFF\xFE\0\0t\0\0\0y\0\0\0p\0\0\0e\0\0\0\n\0\0\0"sv), {},
+        StopCase{"utf32_little_endian",
+                 std::string("\xFF\xFE\0\0t\0\0\0y\0\0\0p\0\0\0e\0\0\0\n\0\0\0"sv),
+                 {},
                  "tavrix-chain: <stdin>:1: the input is UTF-32 text (it starts with a UTF-32 byte-order mark); "
                  "tavrix-chain reads UTF-8, which iconv -f UTF-32 -t UTF-8 makes of it\n"},
-        StopCase{"utf32_big_endian", std::string("\0\0\xFE\xFF\0\0\0t\0\0\0y\0\0\0p\0\0\0e\0\0\0\n"sv), {},
+        StopCase{"utf32_big_endian",
+                 std::string("\0\0\xFE\xFF\0\0\0t\0\0\0y\0\0\0p\0\0\0e\0\0\0\n"sv),
+                 {},
                  "tavrix-chain: <stdin>:1: the input is UTF-32 text (it starts with a UTF-32 byte-order mark); "
                  "tavrix-chain reads UTF-8, which iconv -f UTF-32 -t UTF-8 makes of it\n"},
         // Without a mark, the zero bytes' places tell the width and the
         // byte order, which iconv must then be told.
-        StopCase{"utf16_little_endian_without_a_mark", std::string("t\0y\0p\0e\0,\0p\0r\0i\0c\0e\0\r\0\n\0"sv), {},
+        StopCase{"utf16_little_endian_without_a_mark",
+                 std::string("t\0y\0p\0e\0,\0p\0r\0i\0c\0e\0\r\0\n\0"sv),
+                 {},
                  "tavrix-chain: <stdin>:1: the input is likely UTF-16 text without a byte-order mark (every other "
                  "byte of the header is 0); tavrix-chain reads UTF-8, which iconv -f UTF-16LE -t UTF-8 makes of it\n"},
-        StopCase{"utf16_big_endian_without_a_mark", std::string("\0t\0y\0p\0\xE9\0,\0p\0r\0i\0c\0e\0\n"sv), {},
+        StopCase{"utf16_big_endian_without_a_mark",
+                 std::string("\0t\0y\0p\0\xE9\0,\0p\0r\0i\0c\0e\0\n"sv),
+                 {},
                  "tavrix-chain: <stdin>:1: the input is likely UTF-16 text without a byte-order mark (every other "
                  "byte of the header is 0); tavrix-chain reads UTF-8, which iconv -f UTF-16BE -t UTF-8 makes of it\n"},
         StopCase{"utf32_little_endian_without_a_mark",
-                 std::string("t\0\0\0y\0\0\0p\0\0\0e\0\0\0,\0\0\0x\0\0\0\n\0\0\0"sv), {},
+                 std::string("t\0\0\0y\0\0\0p\0\0\0e\0\0\0,\0\0\0x\0\0\0\n\0\0\0"sv),
+                 {},
                  "tavrix-chain: <stdin>:1: the input is likely UTF-32 text without a byte-order mark (three of every "
                  "four bytes of the header are 0); tavrix-chain reads UTF-8, which iconv -f UTF-32LE -t UTF-8 makes "
                  "of it\n"},
-        StopCase{"stray_bytes_and_quotes_in_the_header", std::string("type,pr\0ice,\"sp\"\"ot\",strike,rate,days\n"sv),
+        StopCase{"stray_bytes_and_quotes_in_the_header",
+                 std::string("type,pr\0ice,\"sp\"\"ot\",strike,rate,days\n"sv),
                  {},
                  "tavrix-chain: <stdin>:1: no column named price; the header has 6 columns: \"type\", "
                  "\"pr\\x00ice\", \"sp\\\"ot\", \"strike\", \"rate\", \"days\"; add one, or give --price for every "
                  "row\n"},
-        StopCase{"header_too_long", "type," + std::string(1 << 20, 'x') + "\n", {},
+        StopCase{"header_too_long",
+                 "type," + std::string(1 << 20, 'x') + "\n",
+                 {},
                  "tavrix-chain: <stdin>:1: the header row runs on for 1.0 MiB (1048582 bytes), more than the 1 MiB "
                  "a row may have\n"},
         // However short the file: the rows after the header are inside its
         // quote, as they are in a file too long for the row to be held.
-        StopCase{"header_quote_left_open", "type,price,spot,strike,rate,days,\"note\n" + kDefaults, {"--strict"},
+        StopCase{"header_quote_left_open",
+                 "type,price,spot,strike,rate,days,\"note\n" + kDefaults,
+                 {"--strict"},
                  "tavrix-chain: <stdin>:1: a quoted field is not closed before the end of the input\n"},
-        StopCase{"header_quote_left_open_after_blank_lines", "\n\n\"type,price\n" + kDefaults + kDefaults, {},
+        StopCase{"header_quote_left_open_after_blank_lines",
+                 "\n\n\"type,price\n" + kDefaults + kDefaults,
+                 {},
                  "tavrix-chain: <stdin>:3: a quoted field is not closed before the end of the input\n"},
-        StopCase{"option_and_column", kHeader + kDefaults, {"--spot", "100"},
+        StopCase{"option_and_column",
+                 kHeader + kDefaults,
+                 {"--spot", "100"},
                  "tavrix-chain: <stdin>:1: spot is both a column and --spot; give one of them\n"},
-        StopCase{"column_twice", "type,price,spot,strike,rate,days,Spot\n", {},
+        StopCase{"column_twice",
+                 "type,price,spot,strike,rate,days,Spot\n",
+                 {},
                  "tavrix-chain: <stdin>:1: the header has two columns named spot\n"},
-        StopCase{"bad_option_value", "type,price,spot,strike,rate\n", {"--days", "5001"},
+        StopCase{"bad_option_value",
+                 "type,price,spot,strike,rate\n",
+                 {"--days", "5001"},
                  "tavrix-chain: --days 5001 is outside 0 to 5000\n"},
-        StopCase{"empty_input", "\n\r\n", {}, "tavrix-chain: <stdin>: no header row; the first row must name the "
-                                              "columns\n"},
-        StopCase{"unreadable_file", "", {"/nonexistent/chain.csv"},
+        StopCase{"empty_input",
+                 "\n\r\n",
+                 {},
+                 "tavrix-chain: <stdin>: no header row; the first row must name the "
+                 "columns\n"},
+        StopCase{"unreadable_file",
+                 "",
+                 {"/nonexistent/chain.csv"},
                  "tavrix-chain: cannot open /nonexistent/chain.csv: No such file or directory\n"},
         // The output is checked before the input is read: these inputs would
         // fail later, with another message.
-        StopCase{"output_without_a_name", "", {"-o", ""},
-                 "tavrix-chain: -o needs a file name, or - for standard output\n"},
+        StopCase{
+            "output_without_a_name", "", {"-o", ""}, "tavrix-chain: -o needs a file name, or - for standard output\n"},
         StopCase{"output_is_a_folder", "", {"-o", "."}, "tavrix-chain: cannot write .: Is a directory\n"},
-        StopCase{"output_folder_missing", "", {"-o", "/nonexistent/out.csv", "/nonexistent/chain.csv"},
+        StopCase{"output_folder_missing",
+                 "",
+                 {"-o", "/nonexistent/out.csv", "/nonexistent/chain.csv"},
                  "tavrix-chain: cannot write /nonexistent/out.csv: there is no folder /nonexistent/\n"},
-        StopCase{"bad_delimiter", "", {"-d", "\""},
+        StopCase{"bad_delimiter",
+                 "",
+                 {"-d", "\""},
                  "--delimiter: one character other than a quote or a line break, or tab\n"}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
@@ -206,14 +248,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadRow{"rate_out_of_range", "b,put,17.54,263.95,250,100.5,17\n", 4, "rate 100.5 is outside 0 to 100"},
         BadRow{"spot_out_of_range", "b,put,17.54,100001,250,0.34,17\n", 4, "spot 100001 is outside 0 to 100000"},
         BadRow{"strike_negative", "b,put,17.54,263.95,-1,0.34,17\n", 4, "strike -1 is outside 0 to 100000"},
-        BadRow{"bad_type", "b,straddle,17.54,263.95,250,0.34,17\n", 4,
-               "type \"straddle\" is not call, put, c or p"},
+        BadRow{"bad_type", "b,straddle,17.54,263.95,250,0.34,17\n", 4, "type \"straddle\" is not call, put, c or p"},
         BadRow{"leftmost_bad_field_first", "b,call,x,y,z,0.34,17\n", 4, "price \"x\" is not a number"},
         BadRow{"too_few_fields", "b,call,17.54\n", 4, "the row has 3 fields, the header 7"},
-        BadRow{"too_many_fields", "b,call,17.54,263.95,250,0.34,17,extra\n", 4,
-               "the row has 8 fields, the header 7"},
-        BadRow{"quoted_field_spanning_lines_reports_its_first_line", "\"b\n\nc\",call,17.54,263.95,x,0.34,17\n",
-               4, "strike \"x\" is not a number"},
+        BadRow{"too_many_fields", "b,call,17.54,263.95,250,0.34,17,extra\n", 4, "the row has 8 fields, the header 7"},
+        BadRow{"quoted_field_spanning_lines_reports_its_first_line", "\"b\n\nc\",call,17.54,263.95,x,0.34,17\n", 4,
+               "strike \"x\" is not a number"},
         BadRow{"control_characters_are_escaped", "b,call,\"1\n7\",263.95,250,0.34,17\n", 4,
                "price \"1\\n7\" is not a number"},
         BadRow{"quotes_and_backslashes_are_escaped", "b,call,\"9\"\"8\\O\",263.95,250,0.34,17\n", 4,
@@ -227,8 +267,10 @@ INSTANTIATE_TEST_SUITE_P(
                "a quoted field has text after its closing quote"},
         // Files joined together leave a byte-order mark inside a row, which
         // would show as nothing.
-        BadRow{"byte_order_mark_inside_a_row_is_shown", "b,\xEF\xBB\xBF" "call,17.54,263.95,250,0.34,17\n", 4,
-               "type \"\\uFEFFcall\" is not call, put, c or p"},
+        BadRow{"byte_order_mark_inside_a_row_is_shown",
+               "b,\xEF\xBB\xBF"
+               "call,17.54,263.95,250,0.34,17\n",
+               4, "type \"\\uFEFFcall\" is not call, put, c or p"},
         BadRow{"no_break_space_is_shown", "b,call,\"17.54\xC2\xA0\",263.95,250,0.34,17\n", 4,
                "price \"17.54\\u00A0\" is not a number"}),
     [](const ::testing::TestParamInfo<BadRow>& info) { return std::string(info.param.name); });
@@ -258,7 +300,7 @@ TEST(ChainProgram, a_quote_left_open_in_a_row_too_long_to_hold_is_still_that_err
     EXPECT_EQ(run.error, "<stdin>:3: a quoted field is not closed before the end of the input\n"
                          "tavrix-chain: 1 of 2 rows could not be read; their status says why\n");
     EXPECT_TRUE(run.output.ends_with(kDefaultsOut + "\n,,,,,,,,error: a quoted field is not closed before the end "
-                                                     "of the input\n"))
+                                                    "of the input\n"))
         << run.output;
 }
 
@@ -274,10 +316,9 @@ TEST(ChainProgram, rows_with_quoting_faults_come_back_as_they_were_typed)
     EXPECT_EQ(run.status, 0);
     const std::string failed = ",,,error: a quoted field has text after its closing quote\n";
     EXPECT_EQ(run.output, "type,price,spot,strike,rate,days,iv,iv_text,status\n"
-                          "\"ca\"ll,17.54,263.95,250,0.34,17" + failed +
-                          "\"c\"\"a\"ll,\"1,7\"x,\"\",250,," + failed +
-                          "\"ca\"ll,17.54,263.95,250,0.34,17" + failed +
-                          "a,\"b\"c,\"open,\"\",d\n\",,," + failed);
+                          "\"ca\"ll,17.54,263.95,250,0.34,17" +
+                              failed + "\"c\"\"a\"ll,\"1,7\"x,\"\",250,," + failed +
+                              "\"ca\"ll,17.54,263.95,250,0.34,17" + failed + "a,\"b\"c,\"open,\"\",d\n\",,," + failed);
 }
 
 TEST(ChainProgram, reads_cr_line_ends_as_rows)
@@ -301,8 +342,8 @@ TEST(ChainProgram, reads_a_long_number_exactly)
     const std::string price = "0." + std::string(400, '0') + "1754e402";
     const test::ProgramResult run = RunOn(kHeader + "call," + price + ",263.95,250,0.34,17\n", {});
     EXPECT_EQ(run.status, 0) << run.error;
-    EXPECT_EQ(run.output, "type,price,spot,strike,rate,days,iv,iv_text,status\ncall," + price +
-                              ",263.95,250,0.34,17," + kDefaultsOut + "\n");
+    EXPECT_EQ(run.output, "type,price,spot,strike,rate,days,iv,iv_text,status\ncall," + price + ",263.95,250,0.34,17," +
+                              kDefaultsOut + "\n");
 }
 
 // A file whose every row fails tells why on its first rows, but --quiet
@@ -333,8 +374,7 @@ TEST(ChainProgram, quiet_reports_the_first_ten_bad_rows_and_then_says_there_are_
 
 TEST(ChainProgram, strict_stops_at_the_first_bad_row_with_status_1)
 {
-    const test::ProgramResult run =
-        RunOn(kHeader + kDefaults + "call,1,2,3,4,5000.5\n" + kDefaults, {"--strict"});
+    const test::ProgramResult run = RunOn(kHeader + kDefaults + "call,1,2,3,4,5000.5\n" + kDefaults, {"--strict"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.error, "<stdin>:3: days 5000.5 is outside 0 to 5000\n");
     EXPECT_EQ(run.output, "type,price,spot,strike,rate,days,iv,iv_text,status\n" +
@@ -350,18 +390,17 @@ TEST(ChainProgram, an_input_that_already_has_an_added_column_is_solved_and_said_
     const test::ProgramResult again = RunOn(once, {});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.output, "type,price,spot,strike,rate,days,iv,iv_text,status,iv,iv_text,status\n" +
-                                kDefaults.substr(0, kDefaults.size() - 1) + "," + kDefaultsOut + "," +
-                                kDefaultsOut + "\n");
+                                kDefaults.substr(0, kDefaults.size() - 1) + "," + kDefaultsOut + "," + kDefaultsOut +
+                                "\n");
     EXPECT_EQ(again.error, "tavrix-chain: <stdin>:1: the header already has a column named iv, a name tavrix-chain "
                            "adds: the output has two (is the input tavrix-chain's own output?)\n");
     EXPECT_EQ(RunOn(once, {"-q"}).error, "");
     // With several quotes the added names end in the quote's.
-    const test::ProgramResult quotes =
-        RunOn("type,bid,ask,spot,strike,rate,days,status_ask\n", {"--quote", "bid,ask"});
+    const test::ProgramResult quotes = RunOn("type,bid,ask,spot,strike,rate,days,status_ask\n", {"--quote", "bid,ask"});
     EXPECT_EQ(quotes.error, "tavrix-chain: <stdin>:1: the header already has a column named status_ask, a name "
                             "tavrix-chain adds: the output has two (is the input tavrix-chain's own output?)\n");
-    for (const std::string header : {"type,price,spot,strike,rate,days,Status,IV\n",
-                                     "type,price,spot,strike,rate,days,iv_bid,status_price2\n"}) {
+    for (const std::string header :
+         {"type,price,spot,strike,rate,days,Status,IV\n", "type,price,spot,strike,rate,days,iv_bid,status_price2\n"}) {
         const test::ProgramResult own = RunOn(header + kDefaults.substr(0, kDefaults.size() - 1) + ",a,b\n", {});
         EXPECT_EQ(own.status, 0) << header;
         EXPECT_EQ(own.error, "") << header;

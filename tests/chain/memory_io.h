@@ -69,8 +69,7 @@ struct ProgramResult {
 };
 
 // Runs the whole program on `input` as standard input with these arguments.
-inline ProgramResult RunOn(const std::string& input, std::vector<std::string> arguments,
-                           std::size_t piece = 1 << 20)
+inline ProgramResult RunOn(const std::string& input, std::vector<std::string> arguments, std::size_t piece = 1 << 20)
 {
     MemoryIo io(input, piece);
     arguments.insert(arguments.begin(), "tavrix-chain");

@@ -23,11 +23,11 @@ TEST(WholeFieldNumbers, accept_plain_decimal_text_and_nothing_around_it)
         bool number;
     };
     const Case cases[] = {
-        {"17.54", true}, {"1e-5", true},  {"-0.5", true},   {"+3", true},     {".5", true},
-        {"5.", true},    {"1E3", true},   {"2e+2", true},   {"007", true},    {"1e400", true},
-        {"", false},     {"12abc", false}, {"1,5", false},  {"0x1A", false},  {"inf", false},
-        {"nan", false},  {" 1", false},   {"1 ", false},    {"-", false},     {".", false},
-        {"1e", false},   {"1e+", false},  {"--1", false},   {"1.2.3", false}, {"e5", false},
+        {"17.54", true}, {"1e-5", true},   {"-0.5", true}, {"+3", true},     {".5", true},
+        {"5.", true},    {"1E3", true},    {"2e+2", true}, {"007", true},    {"1e400", true},
+        {"", false},     {"12abc", false}, {"1,5", false}, {"0x1A", false},  {"inf", false},
+        {"nan", false},  {" 1", false},    {"1 ", false},  {"-", false},     {".", false},
+        {"1e", false},   {"1e+", false},   {"--1", false}, {"1.2.3", false}, {"e5", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadWholeNumber(c.text).has_value(), c.number) << '"' << c.text << '"';
@@ -79,9 +79,9 @@ TEST(WholeFieldNumbers, read_to_the_nearest_double_however_long)
     };
     const double infinity = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {"0." + zeros + "1e800", infinity},                 // 1e399
+        {"0." + zeros + "1e800", infinity},  // 1e399
         {"-0." + zeros + "1e800", -infinity},
-        {"0." + zeros + "1e-10", 0.0},                      // 1e-411
+        {"0." + zeros + "1e-10", 0.0},  // 1e-411
         {"-0." + zeros + "1e-10", -0.0},
         {"0." + zeros + "1e410", 1e9},
         {"0." + zeros + "1754e402", 17.54},
@@ -92,7 +92,7 @@ TEST(WholeFieldNumbers, read_to_the_nearest_double_however_long)
         // one, 2^53; a 1 a thousand digits further on tips it up.
         {"9007199254740993", 9007199254740992.0},
         {"9007199254740993." + zeros + zeros + "1", 9007199254740994.0},
-        {"0." + zeros + "3e78", 3e-323},                    // 6 times the smallest subnormal
+        {"0." + zeros + "3e78", 3e-323},  // 6 times the smallest subnormal
         // Half the smallest subnormal is 2.47032822920623272088…e-324: just
         // under it is zero, just over it the smallest.
         {"0." + zeros + "24703282292062327e77", 0.0},

@@ -87,24 +87,25 @@ TEST_P(Reading, reads_the_leading_number_as_the_c_library_does)
 INSTANTIATE_TEST_SUITE_P(
     Texts, Reading,
     testing::Combine(testing::ValuesIn(kLocales),
-                     testing::Values(ReadCase{"263.95", 263.95}, ReadCase{"  \t\n-7.25", -7.25},
-                                     ReadCase{"+5", 5.0}, ReadCase{"12abc", 12.0}, ReadCase{"1,5", 1.0},
-                                     ReadCase{"3.5%", 3.5}, ReadCase{".5", 0.5}, ReadCase{"5.", 5.0},
-                                     ReadCase{"1E3", 1000.0}, ReadCase{"2.5e-3x", 0.0025},
-                                     ReadCase{"0x1A", 0.0}, ReadCase{"2e", 2.0}, ReadCase{"2e+", 2.0},
-                                     ReadCase{"2e-x", 2.0}, ReadCase{"-0", -0.0},
+                     testing::Values(ReadCase{"263.95", 263.95}, ReadCase{"  \t\n-7.25", -7.25}, ReadCase{"+5", 5.0},
+                                     ReadCase{"12abc", 12.0}, ReadCase{"1,5", 1.0}, ReadCase{"3.5%", 3.5},
+                                     ReadCase{".5", 0.5}, ReadCase{"5.", 5.0}, ReadCase{"1E3", 1000.0},
+                                     ReadCase{"2.5e-3x", 0.0025}, ReadCase{"0x1A", 0.0}, ReadCase{"2e", 2.0},
+                                     ReadCase{"2e+", 2.0}, ReadCase{"2e-x", 2.0}, ReadCase{"-0", -0.0},
                                      // correctly rounded, not accumulated digit by digit
                                      ReadCase{"0.1", 0.1}, ReadCase{"9007199254740993", 9007199254740992.0},
-                                     ReadCase{"1e400", kInf}, ReadCase{"-1e400", -kInf},
-                                     ReadCase{"1e-400", 0.0}, ReadCase{"-1e-400", -0.0},
-                                     ReadCase{"2.5e-324", 4.9406564584124654e-324},
+                                     ReadCase{"1e400", kInf}, ReadCase{"-1e400", -kInf}, ReadCase{"1e-400", 0.0},
+                                     ReadCase{"-1e-400", -0.0}, ReadCase{"2.5e-324", 4.9406564584124654e-324},
                                      ReadCase{"0.000000000000000000000001e99999999999999999999", kInf},
                                      ReadCase{"1000000000000000000000000e-99999999999999999999", 0.0},
                                      ReadCase{"", std::nullopt}, ReadCase{"   ", std::nullopt},
                                      ReadCase{"-", std::nullopt}, ReadCase{".", std::nullopt},
                                      ReadCase{"-.e5", std::nullopt}, ReadCase{"e5", std::nullopt},
                                      ReadCase{"inf", std::nullopt}, ReadCase{"nan", std::nullopt},
-                                     ReadCase{"abc", std::nullopt}, ReadCase{"\xc2\xa0" "5", std::nullopt},
+                                     ReadCase{"abc", std::nullopt},
+                                     ReadCase{"\xc2\xa0"
+                                              "5",
+                                              std::nullopt},
                                      ReadCase{",5", std::nullopt})),
     LocaleAndIndex<ReadCase>);
 
@@ -146,8 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      WriteCase{-0.0, "-0"}, WriteCase{0.1 + 0.2, "0.3"},
                                      WriteCase{1.0 / 3.0, "0.333333333333333"}, WriteCase{100000.0, "100000"},
                                      WriteCase{0.0001, "0.0001"}, WriteCase{0.00001, "1e-005"},
-                                     WriteCase{123456789012345.0, "123456789012345"},
-                                     WriteCase{1e15, "1e+015"}, WriteCase{1234567890123456789.0, "1.23456789012346e+018"},
+                                     WriteCase{123456789012345.0, "123456789012345"}, WriteCase{1e15, "1e+015"},
+                                     WriteCase{1234567890123456789.0, "1.23456789012346e+018"},
                                      WriteCase{1e-300, "1e-300"}, WriteCase{1.5e300, "1.5e+300"},
                                      WriteCase{kInf, "inf"}, WriteCase{-kInf, "-inf"},
                                      WriteCase{std::numeric_limits<double>::quiet_NaN(), "nan"},
@@ -173,11 +174,9 @@ TEST_P(Percent, writes_two_decimals_and_a_percent_sign)
 INSTANTIATE_TEST_SUITE_P(
     Values, Percent,
     testing::Combine(testing::ValuesIn(kLocales),
-                     testing::Values(WriteCase{39.97917175292969, "39.98%"},
-                                     WriteCase{108.24012756347656, "108.24%"},
-                                     WriteCase{0.0003814697265625, "0.00%"},
-                                     WriteCase{499.99961853027344, "500.00%"}, WriteCase{0.0, "0.00%"},
-                                     WriteCase{3.3672332763671875, "3.37%"})),
+                     testing::Values(WriteCase{39.97917175292969, "39.98%"}, WriteCase{108.24012756347656, "108.24%"},
+                                     WriteCase{0.0003814697265625, "0.00%"}, WriteCase{499.99961853027344, "500.00%"},
+                                     WriteCase{0.0, "0.00%"}, WriteCase{3.3672332763671875, "3.37%"})),
     LocaleAndIndex<WriteCase>);
 
 }  // namespace

@@ -101,8 +101,8 @@ void ExpectShortestAsLibrary(const std::vector<double>& values)
         const std::string wantPython = LibraryPython(v);
         const std::string gotPython = OursPython(v);
         if ((want != got || wantPython != gotPython) && reported++ < 10) {
-            ADD_FAILURE() << std::hexfloat << v << ": to_chars " << want << ", ours " << got << "; repr "
-                          << wantPython << ", ours " << gotPython;
+            ADD_FAILURE() << std::hexfloat << v << ": to_chars " << want << ", ours " << got << "; repr " << wantPython
+                          << ", ours " << gotPython;
         }
     }
     EXPECT_EQ(0, reported) << "values that differ, of " << values.size();
@@ -233,9 +233,9 @@ TEST(Shortest, the_switch_between_fixed_and_scientific)
     // number from 2^53 on is written with its exact digits).
     std::vector<double> values;
     for (int e = -8; e <= 24; ++e) {
-        for (std::uint64_t digits : {std::uint64_t{1}, std::uint64_t{12}, std::uint64_t{123}, std::uint64_t{1234567},
-                                    std::uint64_t{123456789012345}, std::uint64_t{1234567890123456},
-                                    std::uint64_t{12345678901234567}}) {
+        for (std::uint64_t digits :
+             {std::uint64_t{1}, std::uint64_t{12}, std::uint64_t{123}, std::uint64_t{1234567},
+              std::uint64_t{123456789012345}, std::uint64_t{1234567890123456}, std::uint64_t{12345678901234567}}) {
             const double v = Parse(std::to_string(digits) + "e" + std::to_string(e));
             AddAround(values, v, 2);
         }
@@ -339,9 +339,16 @@ TEST(FixedTwo, ties_and_their_neighbours_round_as_the_library_does)
 
 TEST(FixedTwo, every_binade_tiny_values_and_the_range_end)
 {
-    std::vector<double> values{0.0, -0.0, std::numeric_limits<double>::infinity(),
-                               std::numeric_limits<double>::quiet_NaN(), 0.004999999999999999, 0.005,
-                               0.0050000000000000001, 4503599627370495.5, 4503599627370496.0, 1e300};
+    std::vector<double> values{0.0,
+                               -0.0,
+                               std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(),
+                               0.004999999999999999,
+                               0.005,
+                               0.0050000000000000001,
+                               4503599627370495.5,
+                               4503599627370496.0,
+                               1e300};
     for (int e = -1074; e <= 60; ++e)
         AddAround(values, std::ldexp(1.0, e), 3);
     for (std::uint64_t b = 1; b < 2000; ++b)

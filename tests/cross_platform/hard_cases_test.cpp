@@ -50,15 +50,9 @@ void CheckFunction(std::span<const FunctionCase> table, double (*f)(double), con
     EXPECT_EQ(0, mismatches) << "of " << table.size() << report;
 }
 
-TEST(HardCases, exp_is_correctly_rounded_at_the_table_s_arguments)
-{
-    CheckFunction(kExp, tavrix::Exp, "Exp");
-}
+TEST(HardCases, exp_is_correctly_rounded_at_the_table_s_arguments) { CheckFunction(kExp, tavrix::Exp, "Exp"); }
 
-TEST(HardCases, log_is_correctly_rounded_at_the_table_s_arguments)
-{
-    CheckFunction(kLog, tavrix::Log, "Log");
-}
+TEST(HardCases, log_is_correctly_rounded_at_the_table_s_arguments) { CheckFunction(kLog, tavrix::Log, "Log"); }
 
 TEST(HardCases, cumulative_normal_gives_the_table_s_bits)
 {
@@ -82,8 +76,8 @@ void CheckPricing(std::span<const Case> table, double (*dividendOf)(const Case&)
         const char* const field[] = {"d1", "d2", "call", "put"};
         for (int k = 0; k < 4; ++k) {
             if (!Same(want[k], got[k]) && ++mismatches <= 8)
-                report += "\n  " + RowNumber(i) + field[k] + " = " + Show(got[k]) + ", expected " +
-                          Show(Double(want[k]));
+                report +=
+                    "\n  " + RowNumber(i) + field[k] + " = " + Show(got[k]) + ", expected " + Show(Double(want[k]));
         }
     }
     EXPECT_EQ(0, mismatches) << "of " << 4 * table.size() << " fields" << report;
@@ -113,8 +107,8 @@ void CheckSearches(std::span<const Case> table, double (*search)(const Case&))
         const double got = search(c);
         const std::string text = tavrix::WritePercent(got);
         if ((!Same(c.volatility, got) || text != c.text) && ++mismatches <= 8)
-            report += "\n  " + RowNumber(i) + (c.put ? "put " : "call ") + Show(got) + " \"" + text +
-                      "\", expected " + Show(Double(c.volatility)) + " \"" + c.text + "\"";
+            report += "\n  " + RowNumber(i) + (c.put ? "put " : "call ") + Show(got) + " \"" + text + "\", expected " +
+                      Show(Double(c.volatility)) + " \"" + c.text + "\"";
     }
     EXPECT_EQ(0, mismatches) << "of " << table.size() << report;
 }

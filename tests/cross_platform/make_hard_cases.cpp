@@ -280,32 +280,43 @@ std::vector<Group<double>> ExpArguments()
     const double normal = Threshold(-709, -708, [&](double x) { return exp(x) >= kMinNormal; });
     const double nonZero = Threshold(-746, -745, [&](double x) { return exp(x) > 0; });
     std::vector<Group<double>> groups = {
-        {"special values", {0.0, -0.0, 1.0, -1.0, kMinSubnormal, -kMinSubnormal, kMinNormal, 0x1p-54, -0x1p-54, kMax,
-                            -kMax, kInf, -kInf, kNaN}},
+        {"special values",
+         {0.0, -0.0, 1.0, -1.0, kMinSubnormal, -kMinSubnormal, kMinNormal, 0x1p-54, -0x1p-54, kMax, -kMax, kInf, -kInf,
+          kNaN}},
         {"where the result overflows, stops being normal, rounds to zero",
-         {std::nextafter(overflow, 0.0), overflow, std::nextafter(overflow, kInf), std::nextafter(normal, -kInf), normal,
-          std::nextafter(normal, 0.0), std::nextafter(nonZero, -kInf), nonZero, std::nextafter(nonZero, 0.0)}},
+         {std::nextafter(overflow, 0.0), overflow, std::nextafter(overflow, kInf), std::nextafter(normal, -kInf),
+          normal, std::nextafter(normal, 0.0), std::nextafter(nonZero, -kInf), nonZero, std::nextafter(nonZero, 0.0)}},
     };
     Random random(1);
-    AddHardest(groups, mpfr_exp, kLibExp, "-x*x/2, x in [0, 40] (the normal density)",
-               [&] { const double x = random.Uniform(0, 40); return -0.5 * x * x; }, 12, 4);
-    AddHardest(groups, mpfr_exp, kLibExp, "r*t in [-0.5, 0.5] (the discount factor)",
-               [&] { return random.Uniform(-0.5, 0.5); }, 12, 4);
-    AddHardest(groups, mpfr_exp, kLibExp, "any bits in [-746, 710]", [&] { return random.AnyBits(-746, 710); }, 8, 2);
+    AddHardest(
+        groups, mpfr_exp, kLibExp, "-x*x/2, x in [0, 40] (the normal density)",
+        [&] {
+            const double x = random.Uniform(0, 40);
+            return -0.5 * x * x;
+        },
+        12, 4);
+    AddHardest(
+        groups, mpfr_exp, kLibExp, "r*t in [-0.5, 0.5] (the discount factor)",
+        [&] { return random.Uniform(-0.5, 0.5); }, 12, 4);
+    AddHardest(
+        groups, mpfr_exp, kLibExp, "any bits in [-746, 710]", [&] { return random.AnyBits(-746, 710); }, 8, 2);
     return groups;
 }
 
 std::vector<Group<double>> LogArguments()
 {
     std::vector<Group<double>> groups = {
-        {"special values", {0.0, -0.0, 1.0, -1.0, std::nextafter(1.0, 0.0), std::nextafter(1.0, 2.0), 2.0, 0.5, kMax,
-                            kMinSubnormal, kMinNormal, kInf, -kInf, kNaN}},
+        {"special values",
+         {0.0, -0.0, 1.0, -1.0, std::nextafter(1.0, 0.0), std::nextafter(1.0, 2.0), 2.0, 0.5, kMax, kMinSubnormal,
+          kMinNormal, kInf, -kInf, kNaN}},
     };
     Random random(2);
-    AddHardest(groups, mpfr_log, kLibLog, "spot/strike in [2^-20, 2^20]", [&] { return random.LogUniform(-20, 20); },
-               12, 4);
-    AddHardest(groups, mpfr_log, kLibLog, "1 +- 2^-10", [&] { return 1 + random.Uniform(-0x1p-10, 0x1p-10); }, 8, 2);
-    AddHardest(groups, mpfr_log, kLibLog, "any positive bits", [&] { return random.AnyBits(0, kMax); }, 8, 2);
+    AddHardest(
+        groups, mpfr_log, kLibLog, "spot/strike in [2^-20, 2^20]", [&] { return random.LogUniform(-20, 20); }, 12, 4);
+    AddHardest(
+        groups, mpfr_log, kLibLog, "1 +- 2^-10", [&] { return 1 + random.Uniform(-0x1p-10, 0x1p-10); }, 8, 2);
+    AddHardest(
+        groups, mpfr_log, kLibLog, "any positive bits", [&] { return random.AnyBits(0, kMax); }, 8, 2);
     return groups;
 }
 
@@ -315,8 +326,8 @@ std::vector<Group<double>> NormalArguments()
     // 1 - tail, and below -x the complement is exactly 0.
     const double vanish = Threshold(0, 40, [](double x) { return tavrix::CumulativeNormal(x) == 1; });
     std::vector<Group<double>> groups = {
-        {"special values", {0.0, -0.0, 1.0, -1.0, 1.96, -1.96, 40.0, -40.0, 1e300, -1e300, kMinSubnormal, kInf, -kInf,
-                            kNaN}},
+        {"special values",
+         {0.0, -0.0, 1.0, -1.0, 1.96, -1.96, 40.0, -40.0, 1e300, -1e300, kMinSubnormal, kInf, -kInf, kNaN}},
         {"where the tail stops showing", {std::nextafter(vanish, 0.0), vanish, -std::nextafter(vanish, 0.0), -vanish}},
     };
     // Where the density's Exp one ulp off would change the result, those
@@ -346,15 +357,19 @@ double NudgeDistance(const inputs::Input& in, Nudge nudge, const tavrix::OptionV
 {
     const double a1 = std::fabs(values.d1), a2 = std::fabs(values.d2);
     switch (nudge) {
-    case Nudge::Discount: return ExpDistance(RateTimesTime(in));
-    case Nudge::DividendDiscount: return ExpDistance(DividendTimesTime(in));
+    case Nudge::Discount:
+        return ExpDistance(RateTimesTime(in));
+    case Nudge::DividendDiscount:
+        return ExpDistance(DividendTimesTime(in));
     case Nudge::LogMoneyness: {
         const tavrix::VolatilityFreeTerms terms =
             tavrix::VolatilityFreeTermsOf(in.strike, in.spot, in.days, in.rate, in.dividend);
         return LogDistance(terms.discountedSpot / in.strike);
     }
-    case Nudge::Density1: return ExpDistance(-0.5 * a1 * a1);
-    default: return ExpDistance(-0.5 * a2 * a2);
+    case Nudge::Density1:
+        return ExpDistance(-0.5 * a1 * a1);
+    default:
+        return ExpDistance(-0.5 * a2 * a2);
     }
 }
 
@@ -387,12 +402,23 @@ std::vector<Group<PricingInput>> PricingInputs()
     std::vector<Group<PricingInput>> groups = {
         {"ordinary", {{100, 100, 365, 20, 5}, {250, 263.95, 17, 39.97917175292969, 0.34}}},
         {"degenerate",
-         {{250, 263.95, 0, 20, 0.34},      {250, 263.95, 17, 0, 0.34},     {250, 250, 17, 0, 0},
-          {0, 263.95, 17, 20, 0.34},       {250, 0, 17, 20, 0.34},         {250, 263.95, -17, 20, 0.34},
-          {250, 263.95, 17, -20, 0.34},    {-250, 263.95, 17, 20, 0.34},   {250, 263.95, 17, kSearchHighest, 1e6},
-          {250, 263.95, kInf, 20, 0.34},   {250, 263.95, 17, kInf, 0.34},  {250, 263.95, 17, 20, -kInf},
-          {250, 263.95, 17, kNaN, 0.34},   {kNaN, 263.95, 17, 20, 0.34},   {250, 263.95, 1e-300, 20, 0.34},
-          {250, 263.95, 17, 1e-300, 0.34}, {1e300, 1e-300, 17, 20, 0.34},
+         {{250, 263.95, 0, 20, 0.34},
+          {250, 263.95, 17, 0, 0.34},
+          {250, 250, 17, 0, 0},
+          {0, 263.95, 17, 20, 0.34},
+          {250, 0, 17, 20, 0.34},
+          {250, 263.95, -17, 20, 0.34},
+          {250, 263.95, 17, -20, 0.34},
+          {-250, 263.95, 17, 20, 0.34},
+          {250, 263.95, 17, kSearchHighest, 1e6},
+          {250, 263.95, kInf, 20, 0.34},
+          {250, 263.95, 17, kInf, 0.34},
+          {250, 263.95, 17, 20, -kInf},
+          {250, 263.95, 17, kNaN, 0.34},
+          {kNaN, 263.95, 17, 20, 0.34},
+          {250, 263.95, 1e-300, 20, 0.34},
+          {250, 263.95, 17, 1e-300, 0.34},
+          {1e300, 1e-300, 17, 20, 0.34},
           {250, 263.95, 17, kSearchLowestResult, 0.34}}},
     };
     Random random(4);
@@ -482,22 +508,35 @@ std::vector<Group<PricingInput>> DividendPricingInputs()
         {"with a dividend: ordinary",
          {{100, 100, 365, 20, 5, 3}, {250, 263.95, 17, 39.97917175292969, 0.34, 2}, {2500, 2480, 91, 18, 4, 1.8}}},
         {"with a dividend: degenerate",
-         {{250, 263.95, 0, 20, 0.34, 2},    {250, 263.95, kInf, 20, 0.34, 2},  {250, 263.95, kNaN, 20, 0.34, 2},
-          {250, 263.95, -17, 20, 0.34, 2},  {250, 263.95, 17, 0, 0.34, 2},     {0, 263.95, 17, 20, 0.34, 2},
-          {250, 0, 17, 20, 0.34, 2},        {250, 263.95, 17, 20, 0.34, -0.0}, {250, 263.95, 17, 20, 0.34, -5},
-          {250, 263.95, 17, 20, 0.34, 1e6}, {250, 263.95, 17, 20, 0.34, 1e-300}, {250, 263.95, 17, 20, 0.34, kInf},
-          {250, 263.95, 17, 20, 0.34, -kInf}, {250, 263.95, 17, 20, 0.34, kNaN}}},
+         {{250, 263.95, 0, 20, 0.34, 2},
+          {250, 263.95, kInf, 20, 0.34, 2},
+          {250, 263.95, kNaN, 20, 0.34, 2},
+          {250, 263.95, -17, 20, 0.34, 2},
+          {250, 263.95, 17, 0, 0.34, 2},
+          {0, 263.95, 17, 20, 0.34, 2},
+          {250, 0, 17, 20, 0.34, 2},
+          {250, 263.95, 17, 20, 0.34, -0.0},
+          {250, 263.95, 17, 20, 0.34, -5},
+          {250, 263.95, 17, 20, 0.34, 1e6},
+          {250, 263.95, 17, 20, 0.34, 1e-300},
+          {250, 263.95, 17, 20, 0.34, kInf},
+          {250, 263.95, 17, 20, 0.34, -kInf},
+          {250, 263.95, 17, 20, 0.34, kNaN}}},
     };
     Random random(5);
     std::vector<std::pair<double, PricingInput>> scored;
     for (int i = 0; i < kSample / 8; ++i) {
-        PricingInput in{random.Uniform(1, 1000), 0, std::floor(random.Uniform(1, 1000)),
-                        random.Uniform(kSearchLowest, kSearchHighest), random.Uniform(-2, 20), random.Uniform(0, 15)};
+        PricingInput in{random.Uniform(1, 1000),
+                        0,
+                        std::floor(random.Uniform(1, 1000)),
+                        random.Uniform(kSearchLowest, kSearchHighest),
+                        random.Uniform(-2, 20),
+                        random.Uniform(0, 15)};
         in.spot = in.strike * random.Uniform(0.5, 2);
         scored.emplace_back(PricingHardness(in), in);
     }
-    groups.push_back({"with a dividend, an Exp or Log one ulp off shows in a price, hardest to round",
-                      Lowest(scored, 12)});
+    groups.push_back(
+        {"with a dividend, an Exp or Log one ulp off shows in a price, hardest to round", Lowest(scored, 12)});
     return groups;
 }
 
@@ -527,9 +566,9 @@ std::vector<Group<inputs::Input>> DividendSearchInputs()
     }
     for (int kind = 0; kind < kKinds; ++kind) {
         const bool degenerate = kind == kKinds - 1;
-        groups.push_back({std::string("with a dividend, ") + kinds[kind] +
-                              (degenerate ? "" : ", the most exposed to rounding"),
-                          Lowest(byKind[kind], kPerKind)});
+        groups.push_back(
+            {std::string("with a dividend, ") + kinds[kind] + (degenerate ? "" : ", the most exposed to rounding"),
+             Lowest(byKind[kind], kPerKind)});
     }
     return groups;
 }
@@ -562,8 +601,8 @@ void PrintFunctionTable(const char* name, const char* function, std::vector<Grou
         std::printf("    // %s\n", group.comment.c_str());
         for (double x : group.rows) {
             const double y = result(x);
-            std::printf("    {%s, %s},  // %s(%s) = %s\n", Hex(x).c_str(), Hex(y).c_str(), function,
-                        Decimal(x).c_str(), Decimal(y).c_str());
+            std::printf("    {%s, %s},  // %s(%s) = %s\n", Hex(x).c_str(), Hex(y).c_str(), function, Decimal(x).c_str(),
+                        Decimal(y).c_str());
         }
     }
     std::printf("};\n");
@@ -622,14 +661,13 @@ void PrintSearchTable(std::vector<Group<inputs::Input>> groups, bool withDividen
 
 int main()
 {
-    std::printf(
-        "// Made by make_hard_cases.cpp on Linux; do not edit. Bit patterns of\n"
-        "// the arguments and inputs on which platforms most easily disagree, and\n"
-        "// of the results: Exp and Log correctly rounded (from MPFR), the rest as\n"
-        "// the Linux build computes them.\n"
-        "#pragma once\n\n"
-        "#include \"tests/cross_platform/hard_case_types.h\"\n\n"
-        "namespace tavrix::hard_cases {\n");
+    std::printf("// Made by make_hard_cases.cpp on Linux; do not edit. Bit patterns of\n"
+                "// the arguments and inputs on which platforms most easily disagree, and\n"
+                "// of the results: Exp and Log correctly rounded (from MPFR), the rest as\n"
+                "// the Linux build computes them.\n"
+                "#pragma once\n\n"
+                "#include \"tests/cross_platform/hard_case_types.h\"\n\n"
+                "namespace tavrix::hard_cases {\n");
     PrintFunctionTable("kExp", "exp", ExpArguments(), [](double x) { return CorrectlyRounded(mpfr_exp, x); });
     PrintFunctionTable("kLog", "log", LogArguments(), [](double x) { return CorrectlyRounded(mpfr_log, x); });
     PrintFunctionTable("kCumulativeNormal", "N", NormalArguments(), tavrix::CumulativeNormal);

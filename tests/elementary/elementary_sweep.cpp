@@ -46,9 +46,8 @@ int main(int argc, char** argv)
             if (first.empty())
                 first = r.firstMismatch;
         }
-        std::printf("%-28s %12llu arguments, %llu mismatches%s%s\n", range.name,
-                    static_cast<unsigned long long>(count), static_cast<unsigned long long>(bad),
-                    first.empty() ? "" : ", first: ", first.c_str());
+        std::printf("%-28s %12llu arguments, %llu mismatches%s%s\n", range.name, static_cast<unsigned long long>(count),
+                    static_cast<unsigned long long>(bad), first.empty() ? "" : ", first: ", first.c_str());
         std::fflush(stdout);
         total += count;
         mismatches += bad;

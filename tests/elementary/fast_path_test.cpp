@@ -4,9 +4,9 @@
 // per-lane use of ExpFastPath that the batch search relies on.
 
 #include <bit>
-#include <cstdio>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -72,7 +72,8 @@ TEST(LogFastPath, stays_within_its_error_bound)
             x = 1 - 0x1p-11 + static_cast<double>(random() >> 11) * (0x1.8p-10 * 0x1p-53);
         if (i % 3 == 2) {
             const std::uint64_t bits = random();
-            const double distance = std::ldexp(1 + static_cast<double>(bits >> 12) * 0x1p-52, -11 - static_cast<int>(bits % 42));
+            const double distance =
+                std::ldexp(1 + static_cast<double>(bits >> 12) * 0x1p-52, -11 - static_cast<int>(bits % 42));
             x = bits & 0x800 ? 1 + distance : 1 - distance / 2;
         }
         if (!std::isfinite(x) || x == 1.0)

@@ -100,7 +100,7 @@ TEST(RangeLimits, bound_the_pricer_s_rounding_noise_at_every_volatility_and_at_t
     double worst = 0, worstAtTop = 0;  // error / bound
     for (int i = 0; i < 100'000 / TAVRIX_SWEEP_DIVISOR; ++i) {
         tavrix::ImpliedVolatilityRequest q{};
-        q.spot = std::exp2(-10 + 27 * unit(random));           // 0.001 to 130,000
+        q.spot = std::exp2(-10 + 27 * unit(random));             // 0.001 to 130,000
         q.strike = q.spot * std::exp2(-2.5 + 5 * unit(random));  // from a sixth to 6 times the spot
         q.days = i % 3 == 0 ? std::floor(1 + 60 * unit(random)) : 5000 * unit(random);
         q.ratePercent = i % 5 == 0 ? 0.0 : -2 + 22 * unit(random);
@@ -122,8 +122,8 @@ TEST(RangeLimits, bound_the_pricer_s_rounding_noise_at_every_volatility_and_at_t
             const Big d1(v.d1), d2(v.d2);
             const double error = ExactPrice(terms, d1.v, d2.v, q.put, model);
             worst = std::fmax(worst, error / limits.noiseLowest);
-            ASSERT_LE(error, limits.noiseLowest) << "volatility " << volatility << " strike " << q.strike
-                                                  << " spot " << q.spot << " days " << q.days;
+            ASSERT_LE(error, limits.noiseLowest)
+                << "volatility " << volatility << " strike " << q.strike << " spot " << q.spot << " days " << q.days;
         } else {
             // Zero volatility: d1 and d2 are infinite, N exactly 0 or 1.
             const double intrinsic = q.put ? std::fmax(terms.discountedStrike - terms.discountedSpot, 0.0)
@@ -146,8 +146,7 @@ TEST(RangeLimits, bound_the_pricer_s_rounding_noise_at_every_volatility_and_at_t
             mpfr_sub(d2.v, d1.v, s.v, MPFR_RNDN);
             const double error = ExactPrice(terms, d1.v, d2.v, q.put, model);
             worstAtTop = std::fmax(worstAtTop, error / limits.noiseHighest);
-            ASSERT_LE(error, limits.noiseHighest) << "strike " << q.strike << " spot " << q.spot << " days "
-                                                   << q.days;
+            ASSERT_LE(error, limits.noiseHighest) << "strike " << q.strike << " spot " << q.spot << " days " << q.days;
         }
     }
     std::printf("largest error seen, of the bound: %.3f at any volatility, %.3f at the top\n", worst, worstAtTop);

@@ -29,9 +29,9 @@ struct Case {
 TEST(Exp, special_values_follow_ieee)
 {
     const Case cases[] = {
-        {0.0, 1.0},       {-0.0, 1.0},   {kInf, kInf},           {-kInf, 0.0},
-        {kNaN, kNaN},     {-kNaN, kNaN}, {kMax, kInf},           {-kMax, 0.0},
-        {1000.0, kInf},   {-1000.0, 0.0}, {kMinSubnormal, 1.0}, {-kMinSubnormal, 1.0},
+        {0.0, 1.0},        {-0.0, 1.0},    {kInf, kInf},         {-kInf, 0.0},
+        {kNaN, kNaN},      {-kNaN, kNaN},  {kMax, kInf},         {-kMax, 0.0},
+        {1000.0, kInf},    {-1000.0, 0.0}, {kMinSubnormal, 1.0}, {-kMinSubnormal, 1.0},
         {kMinNormal, 1.0}, {0x1p-54, 1.0}, {-0x1p-54, 1.0},      {1.0, 0x1.5bf0a8b145769p+1},
     };
     for (const Case& c : cases)
@@ -44,8 +44,9 @@ TEST(Exp, special_values_follow_ieee)
 TEST(Log, special_values_follow_ieee)
 {
     const Case cases[] = {
-        {0.0, -kInf},  {-0.0, -kInf}, {kInf, kInf},  {-kInf, kNaN},         {-1.0, kNaN},
-        {-kMinSubnormal, kNaN}, {kNaN, kNaN}, {1.0, 0.0}, {2.0, 0x1.62e42fefa39efp-1},
+        {0.0, -kInf},  {-0.0, -kInf}, {kInf, kInf},
+        {-kInf, kNaN}, {-1.0, kNaN},  {-kMinSubnormal, kNaN},
+        {kNaN, kNaN},  {1.0, 0.0},    {2.0, 0x1.62e42fefa39efp-1},
     };
     for (const Case& c : cases)
         EXPECT_SAME_DOUBLE(c.expected, tavrix::Log(c.x)) << "Log(" << std::hexfloat << c.x << ")";
@@ -74,8 +75,15 @@ TEST(Exp, matches_mpfr_around_the_overflow_and_underflow_thresholds)
         -0x1.6232bdd7abcd2p+9,  // e^x = 2^-1022 (the least normal)
         -0x1.74385446d71c3p+9,  // e^x = 2^-1074 (the least subnormal)
         -0x1.74910d52d3051p+9,  // e^x = 2^-1075: the last x not rounding to 0
-        708.0,  -708.0,         // the fast path's domain
-        -745.0, -740.0, -730.0, -720.0, -710.0, 709.0, 709.7,
+        708.0,
+        -708.0,  // the fast path's domain
+        -745.0,
+        -740.0,
+        -730.0,
+        -720.0,
+        -710.0,
+        709.0,
+        709.7,
     };
     for (double edge : edges)
         for (double x : Around(edge, 64))

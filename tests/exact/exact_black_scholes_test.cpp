@@ -77,10 +77,7 @@ void ExpectValuesWithinBounds(const std::vector<PricedCase>& cases)
     ::testing::Test::RecordProperty("worst_price_units", std::to_string(worstPrice));
 }
 
-TEST(ExactPrices, TimeValuesKeepTheirRelativeAccuracyAcrossTheRegimes)
-{
-    ExpectValuesWithinBounds(RegimeTable());
-}
+TEST(ExactPrices, TimeValuesKeepTheirRelativeAccuracyAcrossTheRegimes) { ExpectValuesWithinBounds(RegimeTable()); }
 
 TEST(ExactPrices, RandomSweepWithinBounds) { ExpectValuesWithinBounds(RandomCases(8000, 2027)); }
 
@@ -135,12 +132,12 @@ void ExpectGreeksWithinBounds(const std::vector<PricedCase>& cases)
         ASSERT_TRUE(close(got.vega, want.vega, std::fabs(want.vega))) << Describe(c) << " vega";
         ASSERT_TRUE(close(got.rho, want.rho, std::fabs(want.rho))) << Describe(c) << " rho";
         const double t = c.option.days / 365, sigma = c.volatilityPercent / 100;
-        const double thetaScale = (std::fabs(want.vega * 100 * sigma / (2 * t)) +
-                                   std::fabs(c.option.ratePercent / 100 * want.rho * 100 / t) +
-                                   std::fabs(c.option.dividendPercent / 100 * c.option.spot * want.delta)) /
-                                  365;
-        ASSERT_TRUE(close(got.theta, want.theta, thetaScale)) << Describe(c) << " theta " << got.theta << " vs "
-                                                              << want.theta;
+        const double thetaScale =
+            (std::fabs(want.vega * 100 * sigma / (2 * t)) + std::fabs(c.option.ratePercent / 100 * want.rho * 100 / t) +
+             std::fabs(c.option.dividendPercent / 100 * c.option.spot * want.delta)) /
+            365;
+        ASSERT_TRUE(close(got.theta, want.theta, thetaScale))
+            << Describe(c) << " theta " << got.theta << " vs " << want.theta;
     }
 }
 

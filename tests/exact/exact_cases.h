@@ -21,15 +21,15 @@ struct PricedCase {
 inline constexpr double kMinute = 1.0 / 1440;
 
 // The option with spot 100 whose ln(S/K) is about logMoneyness.
-inline ImpliedVolatilityRequest OptionAt(double logMoneyness, double days, double ratePercent,
-                                         double dividendPercent, bool put)
+inline ImpliedVolatilityRequest OptionAt(double logMoneyness, double days, double ratePercent, double dividendPercent,
+                                         bool put)
 {
     return {100 * std::exp(-logMoneyness), 100.0, days, 0.0, ratePercent, put, dividendPercent};
 }
 
 // The log-moneyness of the table's rows, one group of rows each.
-inline constexpr double kTableMoneyness[] = {0.0, 1e-9,  -1e-9, 1e-4, -1e-4, 0.01, -0.01, 0.1,
-                                             -0.1, 1.0, -1.0, 4.0, -4.0, 12.0, -12.0};
+inline constexpr double kTableMoneyness[] = {0.0,  1e-9, -1e-9, 1e-4, -1e-4, 0.01, -0.01, 0.1,
+                                             -0.1, 1.0,  -1.0,  4.0,  -4.0,  12.0, -12.0};
 
 // The table's rows at one log-moneyness.
 inline std::vector<PricedCase> RegimeRows(double x)

@@ -157,8 +157,7 @@ TEST(ExactImpliedVolatility, RoundTripOnAGrid)
                         continue;
                     const double again = ExactPrice(r, v.volatilityPercent);
                     const double vega = ExactGreeksOf(r, vol).vega * 100;
-                    EXPECT_LE(std::fabs(again - r.marketPrice),
-                              12 * kU * (vol / 100) * vega + 16 * kU * r.marketPrice)
+                    EXPECT_LE(std::fabs(again - r.marketPrice), 12 * kU * (vol / 100) * vega + 16 * kU * r.marketPrice)
                         << Describe(r) << " vol " << vol << " -> " << v.volatilityPercent;
                 }
 }

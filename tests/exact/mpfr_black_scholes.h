@@ -37,14 +37,54 @@ private:
     mpfr_t v_;
 };
 
-inline Big operator+(const Big& a, const Big& b) { Big r; mpfr_add(r.p(), a.p(), b.p(), MPFR_RNDN); return r; }
-inline Big operator-(const Big& a, const Big& b) { Big r; mpfr_sub(r.p(), a.p(), b.p(), MPFR_RNDN); return r; }
-inline Big operator*(const Big& a, const Big& b) { Big r; mpfr_mul(r.p(), a.p(), b.p(), MPFR_RNDN); return r; }
-inline Big operator/(const Big& a, const Big& b) { Big r; mpfr_div(r.p(), a.p(), b.p(), MPFR_RNDN); return r; }
-inline Big operator-(const Big& a) { Big r; mpfr_neg(r.p(), a.p(), MPFR_RNDN); return r; }
-inline Big ExpOf(const Big& a) { Big r; mpfr_exp(r.p(), a.p(), MPFR_RNDN); return r; }
-inline Big LogOf(const Big& a) { Big r; mpfr_log(r.p(), a.p(), MPFR_RNDN); return r; }
-inline Big SqrtOf(const Big& a) { Big r; mpfr_sqrt(r.p(), a.p(), MPFR_RNDN); return r; }
+inline Big operator+(const Big& a, const Big& b)
+{
+    Big r;
+    mpfr_add(r.p(), a.p(), b.p(), MPFR_RNDN);
+    return r;
+}
+inline Big operator-(const Big& a, const Big& b)
+{
+    Big r;
+    mpfr_sub(r.p(), a.p(), b.p(), MPFR_RNDN);
+    return r;
+}
+inline Big operator*(const Big& a, const Big& b)
+{
+    Big r;
+    mpfr_mul(r.p(), a.p(), b.p(), MPFR_RNDN);
+    return r;
+}
+inline Big operator/(const Big& a, const Big& b)
+{
+    Big r;
+    mpfr_div(r.p(), a.p(), b.p(), MPFR_RNDN);
+    return r;
+}
+inline Big operator-(const Big& a)
+{
+    Big r;
+    mpfr_neg(r.p(), a.p(), MPFR_RNDN);
+    return r;
+}
+inline Big ExpOf(const Big& a)
+{
+    Big r;
+    mpfr_exp(r.p(), a.p(), MPFR_RNDN);
+    return r;
+}
+inline Big LogOf(const Big& a)
+{
+    Big r;
+    mpfr_log(r.p(), a.p(), MPFR_RNDN);
+    return r;
+}
+inline Big SqrtOf(const Big& a)
+{
+    Big r;
+    mpfr_sqrt(r.p(), a.p(), MPFR_RNDN);
+    return r;
+}
 inline Big Cdf(const Big& d)
 {
     Big r;
@@ -67,8 +107,12 @@ struct BigOption {
     Big S, K, T, r, q, F, x, discount, dividendDiscount;
     bool put;
     explicit BigOption(const ImpliedVolatilityRequest& o)
-        : S(o.spot), K(o.strike), T(Big(o.days) / Big(365.0)), r(Big(o.ratePercent) / Big(100.0)),
-          q(Big(o.dividendPercent) / Big(100.0)), put(o.put)
+        : S(o.spot),
+          K(o.strike),
+          T(Big(o.days) / Big(365.0)),
+          r(Big(o.ratePercent) / Big(100.0)),
+          q(Big(o.dividendPercent) / Big(100.0)),
+          put(o.put)
     {
         F = S * ExpOf((r - q) * T);
         x = LogOf(F / K);

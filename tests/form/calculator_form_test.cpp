@@ -142,10 +142,11 @@ class ReadFailure : public Form, public testing::WithParamInterface<BadField> {}
 
 // The exchange order, so that "later" has a meaning.
 const int kOrder[] = {IDC_SPOT_PRICE, IDC_STRIKE_PRICE, IDC_RISK_FREE_RATE, IDC_DAYS, IDC_OPTION_PRICE};
-const std::map<int, double CalculatorForm::*> kMembers = {
-    {IDC_SPOT_PRICE, &CalculatorForm::m_spotPrice},     {IDC_STRIKE_PRICE, &CalculatorForm::m_strikePrice},
-    {IDC_RISK_FREE_RATE, &CalculatorForm::m_riskFreeRate}, {IDC_DAYS, &CalculatorForm::m_days},
-    {IDC_OPTION_PRICE, &CalculatorForm::m_optionPrice}};
+const std::map<int, double CalculatorForm::*> kMembers = {{IDC_SPOT_PRICE, &CalculatorForm::m_spotPrice},
+                                                          {IDC_STRIKE_PRICE, &CalculatorForm::m_strikePrice},
+                                                          {IDC_RISK_FREE_RATE, &CalculatorForm::m_riskFreeRate},
+                                                          {IDC_DAYS, &CalculatorForm::m_days},
+                                                          {IDC_OPTION_PRICE, &CalculatorForm::m_optionPrice}};
 
 TEST_P(ReadFailure, shows_one_message_selects_the_box_and_stops)
 {
@@ -185,12 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
                  &CalculatorForm::m_strikePrice, 250},
         BadField{"lone_point_in_rate_box_asks_for_a_number", IDC_RISK_FREE_RATE, ".", kEnterNumber,
                  &CalculatorForm::m_riskFreeRate, 0.34},
-        BadField{"lone_sign_in_days_box_asks_for_a_number", IDC_DAYS, " -", kEnterNumber, &CalculatorForm::m_days,
-                 17},
+        BadField{"lone_sign_in_days_box_asks_for_a_number", IDC_DAYS, " -", kEnterNumber, &CalculatorForm::m_days, 17},
         BadField{"empty_option_price_box_asks_for_a_number", IDC_OPTION_PRICE, "", kEnterNumber,
                  &CalculatorForm::m_optionPrice, 17.54},
-        BadField{"inf_is_not_a_number", IDC_OPTION_PRICE, "inf", kEnterNumber, &CalculatorForm::m_optionPrice,
-                 17.54},
+        BadField{"inf_is_not_a_number", IDC_OPTION_PRICE, "inf", kEnterNumber, &CalculatorForm::m_optionPrice, 17.54},
         BadField{"spot_above_range_is_kept_and_named", IDC_SPOT_PRICE, "100001", kPriceRangeMessage,
                  &CalculatorForm::m_spotPrice, 100001},
         BadField{"negative_spot_is_out_of_range", IDC_SPOT_PRICE, "-0.5", kPriceRangeMessage,

@@ -180,8 +180,8 @@ TEST_P(VolatilitiesNoOptionHas, give_exactly_these_values)
     EXPECT_SAME_DOUBLE(c.put, v.put);
     OptionValues fromTerms;
     PriceOptions(fromTerms, tavrix::VolatilityFreeTermsOf(250, 263.95, c.days, 0.34), c.volatility);
-    for (auto [a, b] : {std::pair{v.d1, fromTerms.d1}, {v.d2, fromTerms.d2}, {v.call, fromTerms.call},
-                        {v.put, fromTerms.put}})
+    for (auto [a, b] :
+         {std::pair{v.d1, fromTerms.d1}, {v.d2, fromTerms.d2}, {v.call, fromTerms.call}, {v.put, fromTerms.put}})
         EXPECT_SAME_DOUBLE(a, b);
     // Where there is a price, d1 and d2 say which way the normals went.
     if (!std::isnan(c.call) && c.volatility > 1e4) {
@@ -196,19 +196,17 @@ const double kPutAtLargeVolatility = 263.95 + (kDiscountedStrike - 263.95);
 
 INSTANTIATE_TEST_SUITE_P(
     Table, VolatilitiesNoOptionHas,
-    testing::Values(
-        VolatilityCase{"ten_thousand_percent", 17, 1e4, 263.95, kPutAtLargeVolatility},
-        VolatilityCase{"1e156_percent", 17, 1e156, 263.95, kPutAtLargeVolatility},
-        VolatilityCase{"2e156_percent_whose_square_overflows", 17, 2e156, 263.95, kPutAtLargeVolatility},
-        VolatilityCase{"the_largest_double", 17, std::numeric_limits<double>::max(), 263.95,
-                       kPutAtLargeVolatility},
-        VolatilityCase{"1e155_percent_over_a_thousand_years_whose_variance_overflows", 365e3, 1e155, 263.95,
-                       263.95 + (250 / std::exp(0.0034 * (365e3 / 365.0)) - 263.95)},
-        VolatilityCase{"infinite", 17, kInf, kNaN, kNaN},
-        VolatilityCase{"negative", 17, -20, kNaN, kNaN},
-        VolatilityCase{"the_least_negative", 17, -std::numeric_limits<double>::denorm_min(), kNaN, kNaN},
-        VolatilityCase{"minus_infinity", 17, -kInf, kNaN, kNaN},
-        VolatilityCase{"negative_zero_is_zero", 17, -0.0, 263.95 - kDiscountedStrike, 0.0}),
+    testing::Values(VolatilityCase{"ten_thousand_percent", 17, 1e4, 263.95, kPutAtLargeVolatility},
+                    VolatilityCase{"1e156_percent", 17, 1e156, 263.95, kPutAtLargeVolatility},
+                    VolatilityCase{"2e156_percent_whose_square_overflows", 17, 2e156, 263.95, kPutAtLargeVolatility},
+                    VolatilityCase{"the_largest_double", 17, std::numeric_limits<double>::max(), 263.95,
+                                   kPutAtLargeVolatility},
+                    VolatilityCase{"1e155_percent_over_a_thousand_years_whose_variance_overflows", 365e3, 1e155, 263.95,
+                                   263.95 + (250 / std::exp(0.0034 * (365e3 / 365.0)) - 263.95)},
+                    VolatilityCase{"infinite", 17, kInf, kNaN, kNaN}, VolatilityCase{"negative", 17, -20, kNaN, kNaN},
+                    VolatilityCase{"the_least_negative", 17, -std::numeric_limits<double>::denorm_min(), kNaN, kNaN},
+                    VolatilityCase{"minus_infinity", 17, -kInf, kNaN, kNaN},
+                    VolatilityCase{"negative_zero_is_zero", 17, -0.0, 263.95 - kDiscountedStrike, 0.0}),
     [](const testing::TestParamInfo<VolatilityCase>& info) { return std::string(info.param.name); });
 
 // A volatility whose square overflows over a time so short that s = sigma

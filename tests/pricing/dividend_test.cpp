@@ -46,7 +46,7 @@ TEST_P(WithADividend, the_search_finds_the_volatility_a_price_was_made_at)
         for (double volatility : {8.0, 25.0, 61.0, 140.0}) {
             tavrix::OptionValues v;
             tavrix::PriceOptions(v, o.strike, o.spot, o.days, volatility, o.rate, o.dividend);
-            const tavrix::ImpliedVolatilityRequest q{o.strike, o.spot, o.days, put ? v.put : v.call,
+            const tavrix::ImpliedVolatilityRequest q{o.strike, o.spot, o.days,    put ? v.put : v.call,
                                                      o.rate,   put,    o.dividend};
             EXPECT_NEAR(volatility, tavrix::ImpliedVolatility(q), tavrix::kSearchStopWidth)
                 << (put ? "put at " : "call at ") << volatility;

@@ -56,7 +56,8 @@ class AgainstCentralDifferences : public testing::TestWithParam<Option> {};
 TEST_P(AgainstCentralDifferences, every_greek_is_the_pricer_s_own_derivative_in_its_units)
 {
     const Option& o = GetParam();
-    const OptionGreeks g = tavrix::GreeksOf(tavrix::TermsOf({o.strike, o.spot, o.days, 0, o.rate, o.put, o.dividend}), o.volatility);
+    const OptionGreeks g =
+        tavrix::GreeksOf(tavrix::TermsOf({o.strike, o.spot, o.days, 0, o.rate, o.put, o.dividend}), o.volatility);
 
     const double t = o.days / 365, v = o.volatility / 100, r = o.rate / 100, q = o.dividend / 100;
     const double s = v * std::sqrt(t);
@@ -73,8 +74,8 @@ TEST_P(AgainstCentralDifferences, every_greek_is_the_pricer_s_own_derivative_in_
     const double hSpot = o.spot * 1e-4;
     EXPECT_NEAR(Central(o, &Option::spot, hSpot), g.delta, slack((a + b) * kSlopeError / (o.spot * s), g.delta));
     const double hGamma = o.spot * 1e-3;
-    const double gamma = (PriceWith(o, &Option::spot, hGamma) - 2 * Price(o) + PriceWith(o, &Option::spot, -hGamma)) /
-                         (hGamma * hGamma);
+    const double gamma =
+        (PriceWith(o, &Option::spot, hGamma) - 2 * Price(o) + PriceWith(o, &Option::spot, -hGamma)) / (hGamma * hGamma);
     EXPECT_NEAR(gamma, g.gamma,
                 slack(2 * kSlopeError / (o.spot * s) + (a + b) * kCurvatureError / (o.spot * s * o.spot * s) +
                           (a + b) * kSlopeError / (o.spot * o.spot * s),
@@ -89,9 +90,8 @@ TEST_P(AgainstCentralDifferences, every_greek_is_the_pricer_s_own_derivative_in_
     EXPECT_NEAR(Central(o, &Option::rate, 0.01), g.rho, slack((a + b) * kSlopeError * (t / s) / 100, g.rho));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AgainstCentralDifferences, testing::ValuesIn(tavrix::test::kGreeksCases),
-    [](const testing::TestParamInfo<Option>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, AgainstCentralDifferences, testing::ValuesIn(tavrix::test::kGreeksCases),
+                         [](const testing::TestParamInfo<Option>& info) { return std::string(info.param.name); });
 
 // A call held long loses value as time passes and gains with volatility; a
 // put's delta is negative; a call's and a put's gamma and vega are the same.
@@ -155,7 +155,8 @@ class WithoutTimeOrVolatility : public testing::TestWithParam<Degenerate> {};
 TEST_P(WithoutTimeOrVolatility, every_greek_is_nan)
 {
     for (bool put : {false, true}) {
-        const OptionGreeks g = tavrix::GreeksOf(tavrix::TermsOf({250, 263.95, GetParam().days, 0, 0.34, put, 1}), GetParam().volatility);
+        const OptionGreeks g =
+            tavrix::GreeksOf(tavrix::TermsOf({250, 263.95, GetParam().days, 0, 0.34, put, 1}), GetParam().volatility);
         for (double x : {g.delta, g.gamma, g.vega, g.theta, g.rho})
             EXPECT_TRUE(std::isnan(x)) << (put ? "put " : "call ") << x;
     }

@@ -38,7 +38,7 @@ TEST_P(ImpliedVolatilitySearch, finds_exactly_the_expected_volatility)
 // A market price the model cannot reach ends the search at one of these.
 constexpr double kLowLimit = tavrix::kSearchLowestResult;
 constexpr double kHighLimit = tavrix::kSearchHighestResult;
-static_assert(kLowLimit == 0.0003814697265625);  // 100 / 2^18
+static_assert(kLowLimit == 0.0003814697265625);   // 100 / 2^18
 static_assert(kHighLimit == 499.99961853027344);  // 500 - 400 / 2^20
 
 // The defaults of the calculator are strike 250, spot 263.95, 17 days and a
@@ -69,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         // exact zeros and rounding noise of the order of 1e-14.
         SearchCase{"zero_price_out_of_the_money_put", Kind::Put, 250, 263.95, 17, 0, 0.34, 3.3672332763671875},
         SearchCase{"zero_price_out_of_the_money_call", Kind::Call, 250, 240, 17, 0, 0.34, 2.5211334228515625},
-        SearchCase{"zero_price_far_out_of_the_money_put", Kind::Put, 250, 300, 17, 0, 0.34,
-                   11.042404174804688}),
+        SearchCase{"zero_price_far_out_of_the_money_put", Kind::Put, 250, 300, 17, 0, 0.34, 11.042404174804688}),
     [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

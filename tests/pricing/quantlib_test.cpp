@@ -65,8 +65,8 @@ Values FromQuantLib(const Option& o)
                           ext::make_shared<EuropeanExercise>(today + static_cast<QuantLib::Integer>(o.days)));
     option.setPricingEngine(ext::make_shared<AnalyticEuropeanEngine>(process));
     // QuantLib's vega and rho are per unit of volatility and of rate.
-    return {option.NPV(), option.delta(), option.gamma(), option.vega() / 100, option.thetaPerDay(),
-            option.rho() / 100};
+    return {option.NPV(),        option.delta(),       option.gamma(),
+            option.vega() / 100, option.thetaPerDay(), option.rho() / 100};
 }
 
 class AgainstQuantLib : public testing::TestWithParam<Option> {};
@@ -106,8 +106,7 @@ std::vector<Option> Cases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AgainstQuantLib, testing::ValuesIn(Cases()),
-    [](const testing::TestParamInfo<Option>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, AgainstQuantLib, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Option>& info) { return std::string(info.param.name); });
 
 }  // namespace

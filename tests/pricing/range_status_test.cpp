@@ -121,17 +121,16 @@ TEST_P(AtParity, prices_within_the_noise_above_parity_are_below_range_and_beyond
         EXPECT_STREQ("ok", Name(RangeStatusOf(At(GetParam(), Ulps(edge, ulps))))) << ulps << " ulps";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AtParity,
-    testing::Values(OptionCase{"call_one_day_no_rate", false, 2.82, 5, 1, 0, 0},
-                    OptionCase{"call_a_month_with_a_rate", false, 2.82, 5, 30, 5, 0},
-                    OptionCase{"put_one_day_no_rate", true, 5, 2.82, 1, 0, 0},
-                    OptionCase{"put_ten_days_with_a_rate", true, 5, 2.82, 10, 3, 0},
-                    OptionCase{"call_on_a_small_spot", false, 0.0282, 0.05, 5, 1, 0},
-                    OptionCase{"call_on_a_large_spot", false, 28200, 50000, 7, 2, 0},
-                    OptionCase{"put_on_a_large_spot", true, 50000, 28200, 3, 0, 0},
-                    OptionCase{"call_with_a_dividend", false, 50, 100, 20, 1, 3}),
-    [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, AtParity,
+                         testing::Values(OptionCase{"call_one_day_no_rate", false, 2.82, 5, 1, 0, 0},
+                                         OptionCase{"call_a_month_with_a_rate", false, 2.82, 5, 30, 5, 0},
+                                         OptionCase{"put_one_day_no_rate", true, 5, 2.82, 1, 0, 0},
+                                         OptionCase{"put_ten_days_with_a_rate", true, 5, 2.82, 10, 3, 0},
+                                         OptionCase{"call_on_a_small_spot", false, 0.0282, 0.05, 5, 1, 0},
+                                         OptionCase{"call_on_a_large_spot", false, 28200, 50000, 7, 2, 0},
+                                         OptionCase{"put_on_a_large_spot", true, 50000, 28200, 3, 0, 0},
+                                         OptionCase{"call_with_a_dividend", false, 50, 100, 20, 1, 3}),
+                         [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
 // At the top of the bracket the value is the option's at 500 %.
 class AtTheTop : public testing::TestWithParam<OptionCase> {};
@@ -145,19 +144,17 @@ TEST_P(AtTheTop, prices_within_the_noise_below_the_top_are_above_range_and_beyon
     for (int ulps : {3, 1, 0})
         EXPECT_STREQ("aboveRange", Name(RangeStatusOf(At(GetParam(), Ulps(edge, ulps))))) << ulps << " ulps";
     for (int ulps : {0, 1, 3})
-        EXPECT_STREQ("aboveRange", Name(RangeStatusOf(At(GetParam(), Ulps(limits.highest, ulps)))))
-            << ulps << " ulps";
+        EXPECT_STREQ("aboveRange", Name(RangeStatusOf(At(GetParam(), Ulps(limits.highest, ulps))))) << ulps << " ulps";
     for (int ulps : {-1, -3})
         EXPECT_STREQ("ok", Name(RangeStatusOf(At(GetParam(), Ulps(edge, ulps))))) << ulps << " ulps";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AtTheTop,
-    testing::Values(OptionCase{"call_at_the_money_a_year", false, 100, 100, 365, 1, 0},
-                    OptionCase{"put_at_the_money_a_month", true, 100, 100, 30, 1, 0},
-                    OptionCase{"call_in_the_money_long", false, 50, 100, 5000, 4, 0},
-                    OptionCase{"put_out_of_the_money_with_a_dividend", true, 80, 100, 90, 2, 6},
-                    OptionCase{"call_on_a_small_spot", false, 0.0282, 0.05, 5, 1, 0}),
-    [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, AtTheTop,
+                         testing::Values(OptionCase{"call_at_the_money_a_year", false, 100, 100, 365, 1, 0},
+                                         OptionCase{"put_at_the_money_a_month", true, 100, 100, 30, 1, 0},
+                                         OptionCase{"call_in_the_money_long", false, 50, 100, 5000, 4, 0},
+                                         OptionCase{"put_out_of_the_money_with_a_dividend", true, 80, 100, 90, 2, 6},
+                                         OptionCase{"call_on_a_small_spot", false, 0.0282, 0.05, 5, 1, 0}),
+                         [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <ostream>
-#include <tuple>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>

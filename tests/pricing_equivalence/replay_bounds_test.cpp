@@ -4,8 +4,8 @@
 // at 0, the cumulative normal's rounding error, and the bound (E) of the
 // floating-point pricing against the same pricing in real arithmetic.
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -252,15 +252,14 @@ TEST(ReplayBounds, every_floating_point_pricing_is_within_the_stated_bound_of_th
                 worstShare = share;
                 std::ostringstream os;
                 os.precision(17);
-                os << (c.put ? "put" : "call") << " S " << c.terms.discountedSpot << " K "
-                   << c.terms.discountedStrike << " t " << c.terms.t << " L " << c.terms.logMoneyness << " r "
-                   << c.terms.r << " sigma " << sigma << ": " << fl << " vs " << real << ", bound " << allowed;
+                os << (c.put ? "put" : "call") << " S " << c.terms.discountedSpot << " K " << c.terms.discountedStrike
+                   << " t " << c.terms.t << " L " << c.terms.logMoneyness << " r " << c.terms.r << " sigma " << sigma
+                   << ": " << fl << " vs " << real << ", bound " << allowed;
                 worstCase = os.str();
             }
         }
     }
-    std::printf("%d pricings; the largest error is %.3g of its bound (%s)\n", checked, worstShare,
-                worstCase.c_str());
+    std::printf("%d pricings; the largest error is %.3g of its bound (%s)\n", checked, worstShare, worstCase.c_str());
     EXPECT_LE(worstShare, 1.0) << worstCase;
 }
 

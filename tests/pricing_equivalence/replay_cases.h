@@ -38,8 +38,8 @@ public:
         if (depth == 0)
             return kSearchFirstGuess;
         const bool below = Below(2) == 0 && depth < kSearchStepsDown;
-        const double share = (2.0 * static_cast<double>(bits_() % (std::uint64_t{1} << (depth - 1))) + 1) /
-                             std::ldexp(1, depth);
+        const double share =
+            (2.0 * static_cast<double>(bits_() % (std::uint64_t{1} << (depth - 1))) + 1) / std::ldexp(1, depth);
         return below ? kSearchLowest + (kSearchFirstGuess - kSearchLowest) * share
                      : kSearchFirstGuess + (kSearchHighest - kSearchFirstGuess) * share;
     }
@@ -62,27 +62,42 @@ public:
 
         double sigma;
         switch (Below(8)) {
-        case 0: sigma = Uniform(0, 2); break;                                   // near-flat, small vol
-        case 1: sigma = Uniform(400, 500); break;                               // near the top
-        case 2: sigma = Midpoint(Below(kSearchStepsUp)); break;                 // at a midpoint
-        default: sigma = std::exp(Uniform(std::log(0.5), std::log(500))); break;
+        case 0:
+            sigma = Uniform(0, 2);
+            break;  // near-flat, small vol
+        case 1:
+            sigma = Uniform(400, 500);
+            break;  // near the top
+        case 2:
+            sigma = Midpoint(Below(kSearchStepsUp));
+            break;  // at a midpoint
+        default:
+            sigma = std::exp(Uniform(std::log(0.5), std::log(500)));
+            break;
         }
         OptionValues v;
         PriceOptions(v, c.terms, sigma);
         double price = c.put ? v.put : v.call;
         switch (Below(10)) {
-        case 0: price = std::nextafter(price, 0.0); break;
-        case 1: price = std::nextafter(price, 1e300); break;
+        case 0:
+            price = std::nextafter(price, 0.0);
+            break;
+        case 1:
+            price = std::nextafter(price, 1e300);
+            break;
         case 2:
             for (int n = 1 + Below(8); n > 0; --n)
                 price = std::nextafter(price, Below(2) == 0 ? 0.0 : 1e300);
             break;
-        case 3: price = price * (1 + Uniform(-1e-9, 1e-9)); break;
+        case 3:
+            price = price * (1 + Uniform(-1e-9, 1e-9));
+            break;
         case 4:
             if (Below(4) == 0)
                 price = Uniform(0, 2) * strike;  // anything, reachable or not
             break;
-        default: break;
+        default:
+            break;
         }
         c.marketPrice = price;
         c.request.marketPrice = price;

@@ -53,9 +53,8 @@ std::string Show(const VolatilityFreeTerms& t, double price, bool put, double wa
 {
     std::ostringstream os;
     os.precision(17);
-    os << (put ? "put" : "call") << " S " << t.discountedSpot << " K " << t.discountedStrike << " t " << t.t
-       << " r " << t.r << " L " << t.logMoneyness << " price " << price << ": bisection " << want << ", replay "
-       << got;
+    os << (put ? "put" : "call") << " S " << t.discountedSpot << " K " << t.discountedStrike << " t " << t.t << " r "
+       << t.r << " L " << t.logMoneyness << " price " << price << ": bisection " << want << ", replay " << got;
     return os.str();
 }
 
@@ -69,9 +68,8 @@ struct BatchCheck {
     {
         requests.push_back(q);
         requests.back().marketPrice = price;
-        wanted.push_back(FullBisection(tavrix::VolatilityFreeTermsOf(q.strike, q.spot, q.days, q.ratePercent,
-                                                                     q.dividendPercent),
-                                       price, q.put));
+        wanted.push_back(FullBisection(
+            tavrix::VolatilityFreeTermsOf(q.strike, q.spot, q.days, q.ratePercent, q.dividendPercent), price, q.put));
     }
     int Mismatches() const
     {

@@ -99,9 +99,8 @@ TEST_P(SearchEquivalence, pricing_from_volatility_free_terms_matches_the_formula
             ReferencePrice(functions, in.strike, in.spot, in.days, volatility, in.rate, in.dividend);
         OptionValues fromInputs, fromTerms;
         tavrix::PriceOptions(fromInputs, in.strike, in.spot, in.days, volatility, in.rate, in.dividend);
-        tavrix::PriceOptions(fromTerms,
-                             tavrix::VolatilityFreeTermsOf(in.strike, in.spot, in.days, in.rate, in.dividend),
-                             volatility);
+        tavrix::PriceOptions(
+            fromTerms, tavrix::VolatilityFreeTermsOf(in.strike, in.spot, in.days, in.rate, in.dividend), volatility);
         if (!(SameFields(want, fromInputs) && SameFields(want, fromTerms)) && ++mismatches <= 5)
             examples += "\n  " + Describe(in) + " volatility " + std::to_string(volatility);
     }

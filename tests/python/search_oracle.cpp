@@ -50,8 +50,13 @@ int main(int argc, char** argv)
     std::vector<tavrix::ImpliedVolatilityRequest> requests;
     std::vector<double> volatilities;
     for (const auto& [price, spot, strike, rate, days, put, volatility, dividend] : rows) {
-        requests.push_back({.strike = strike, .spot = spot, .days = days, .marketPrice = price,
-                            .ratePercent = rate, .put = put != 0.0, .dividendPercent = dividend});
+        requests.push_back({.strike = strike,
+                            .spot = spot,
+                            .days = days,
+                            .marketPrice = price,
+                            .ratePercent = rate,
+                            .put = put != 0.0,
+                            .dividendPercent = dividend});
         volatilities.push_back(volatility);
     }
     std::vector<double> batch(rows.size());
@@ -74,12 +79,8 @@ int main(int argc, char** argv)
         tavrix::OptionValues values;
         tavrix::PriceOptions(values, q.strike, q.spot, q.days, volatilities[i], q.ratePercent, q.dividendPercent);
         std::array<double, kAnswers> answers = {
-            batch[i],
-            tavrix::ImpliedVolatility(q),
-            values.call,
-            values.put,
-            static_cast<double>(statuses[i]),
-            static_cast<double>(tavrix::RangeStatusOf(q)),
+            batch[i],   tavrix::ImpliedVolatility(q),     values.call,
+            values.put, static_cast<double>(statuses[i]), static_cast<double>(tavrix::RangeStatusOf(q)),
         };
         PutGreeks(&answers[6], greeks[i]);
         PutGreeks(&answers[11], tavrix::GreeksOf(terms[i], volatilities[i]));

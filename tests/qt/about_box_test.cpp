@@ -8,8 +8,8 @@
 
 #include "gui_test_support.h"
 #include "ui/form/resource_ids.h"
-#include "ui/qt/about_dlg.h"
 #include "ui/layout/web_addresses.h"
+#include "ui/qt/about_dlg.h"
 
 namespace tavrix::test {
 namespace {
@@ -23,8 +23,8 @@ TEST(AboutBox, shows_the_name_the_notice_and_the_home_page)
     QStringList lines;
     for (const QLabel* label : about.findChildren<QLabel*>())
         lines << label->text();
-    EXPECT_EQ(lines, (QStringList{"Quorvane Ver 1.0", QString::fromUtf8("Copyright \u00a9 2026 Brennox"),
-                                  TAVRIX_HOME_PAGE}));
+    EXPECT_EQ(lines,
+              (QStringList{"Quorvane Ver 1.0", QString::fromUtf8("Copyright \u00a9 2026 Brennox"), TAVRIX_HOME_PAGE}));
 }
 
 TEST(AboutBox, ok_is_the_default_button_and_holds_the_focus)
@@ -73,12 +73,15 @@ TEST(AboutBox, f1_says_that_help_cannot_be_launched)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&about));
     QString text;
     QWidget* owner = nullptr;
-    WhenModalOpens(&scope, [&](QWidget* box) {
-        if (auto* message = qobject_cast<QMessageBox*>(box))
-            text = message->text();
-        owner = box->parentWidget();
-        box->close();
-    }, &about);
+    WhenModalOpens(
+        &scope,
+        [&](QWidget* box) {
+            if (auto* message = qobject_cast<QMessageBox*>(box))
+                text = message->text();
+            owner = box->parentWidget();
+            box->close();
+        },
+        &about);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     EXPECT_EQ(text, "Failed to launch help.");
     EXPECT_EQ(owner, &about);

@@ -16,8 +16,8 @@ namespace {
 TEST_F(CalculatorWindowTest, enter_in_any_box_with_valid_contents_ends_with_ok_without_calculating)
 {
     AnswerMessageBoxes();
-    const int boxes[] = {IDC_OPTION_TYPE, IDC_OPTION_PRICE, IDC_SPOT_PRICE, IDC_STRIKE_PRICE,
-                         IDC_RISK_FREE_RATE, IDC_DAYS, IDC_IMPLIED_VOLATILITY};
+    const int boxes[] = {IDC_OPTION_TYPE,    IDC_OPTION_PRICE, IDC_SPOT_PRICE,        IDC_STRIKE_PRICE,
+                         IDC_RISK_FREE_RATE, IDC_DAYS,         IDC_IMPLIED_VOLATILITY};
     for (const int id : boxes) {
         SCOPED_TRACE(id);
         ASSERT_NO_FATAL_FAILURE(Open());
@@ -86,9 +86,9 @@ TEST_F(CalculatorWindowTest, modal_run_returns_how_the_window_ended)
 
 TEST_F(CalculatorWindowTest, tab_and_shift_tab_follow_the_template_order)
 {
-    const std::vector<int> order = {IDC_OPTION_TYPE,  IDC_OPTION_PRICE, IDC_SPOT_PRICE, IDC_STRIKE_PRICE,
-                                    IDC_RISK_FREE_RATE, IDC_DAYS,       IDC_CALCULATE,  IDC_HOME_PAGE,
-                                    IDC_FEEDS,        IDC_IMPLIED_VOLATILITY};
+    const std::vector<int> order = {
+        IDC_OPTION_TYPE, IDC_OPTION_PRICE, IDC_SPOT_PRICE, IDC_STRIKE_PRICE, IDC_RISK_FREE_RATE,
+        IDC_DAYS,        IDC_CALCULATE,    IDC_HOME_PAGE,  IDC_FEEDS,        IDC_IMPLIED_VOLATILITY};
     ASSERT_EQ(QApplication::focusWidget(), List());
     for (std::size_t step = 1; step <= order.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -96,8 +96,7 @@ TEST_F(CalculatorWindowTest, tab_and_shift_tab_follow_the_template_order)
     }
     for (std::size_t step = 1; step <= order.size(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-        EXPECT_EQ(QApplication::focusWidget(), dialog->Control(order[order.size() - step]))
-            << "Shift+Tab " << step;
+        EXPECT_EQ(QApplication::focusWidget(), dialog->Control(order[order.size() - step])) << "Shift+Tab " << step;
     }
 }
 

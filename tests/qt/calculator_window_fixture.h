@@ -56,18 +56,21 @@ protected:
     // Enter.
     void AnswerMessageBoxes()
     {
-        WhenModalOpens(scope.get(), [this](QWidget* window) {
-            auto* box = qobject_cast<QMessageBox*>(window);
-            ASSERT_NE(box, nullptr) << "expected a message box";
-            ++seen.count;
-            seen.title = box->windowTitle();
-            seen.text = box->text();
-            seen.icon = box->icon();
-            seen.buttons = box->standardButtons();
-            seen.owner = box->parentWidget();
-            QTest::keyClick(box, Qt::Key_Return);
-            AnswerMessageBoxes();
-        }, dialog.get());
+        WhenModalOpens(
+            scope.get(),
+            [this](QWidget* window) {
+                auto* box = qobject_cast<QMessageBox*>(window);
+                ASSERT_NE(box, nullptr) << "expected a message box";
+                ++seen.count;
+                seen.title = box->windowTitle();
+                seen.text = box->text();
+                seen.icon = box->icon();
+                seen.buttons = box->standardButtons();
+                seen.owner = box->parentWidget();
+                QTest::keyClick(box, Qt::Key_Return);
+                AnswerMessageBoxes();
+            },
+            dialog.get());
     }
 
     void Focus(QWidget* widget)

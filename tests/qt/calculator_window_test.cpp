@@ -139,8 +139,10 @@ TEST_F(CalculatorWindowTest, each_input_is_named_by_its_label)
         const char* name;
     } inputs[] = {
         {IDC_OPTION_PRICE, "Option Price: "},
-        {IDC_SPOT_PRICE, "Spot Price:"},          {IDC_STRIKE_PRICE, "Strike Price:"},
-        {IDC_RISK_FREE_RATE, "Rf (%):"},          {IDC_DAYS, "Days:"},
+        {IDC_SPOT_PRICE, "Spot Price:"},
+        {IDC_STRIKE_PRICE, "Strike Price:"},
+        {IDC_RISK_FREE_RATE, "Rf (%):"},
+        {IDC_DAYS, "Days:"},
         {IDC_IMPLIED_VOLATILITY, "Implied Volatility(%):"},
     };
     for (const auto& input : inputs) {

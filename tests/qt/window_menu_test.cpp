@@ -63,15 +63,18 @@ TEST_F(WindowMenuTest, about_entry_opens_the_about_box_over_the_disabled_calcula
 {
     bool aboutSeen = false;
     ChooseFromMenu("&About Tavrix...");
-    WhenModalOpens(scope.get(), [&](QWidget* window) {
-        aboutSeen = true;
-        EXPECT_NE(qobject_cast<qt::CAboutDlg*>(window), nullptr);
-        EXPECT_EQ(window->windowTitle(), "About Tavrix");
-        EXPECT_FALSE(dialog->isEnabled());
-        EXPECT_LE((window->geometry().center() - dialog->geometry().center()).manhattanLength(), 1);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    }, dialog.get());
+    WhenModalOpens(
+        scope.get(),
+        [&](QWidget* window) {
+            aboutSeen = true;
+            EXPECT_NE(qobject_cast<qt::CAboutDlg*>(window), nullptr);
+            EXPECT_EQ(window->windowTitle(), "About Tavrix");
+            EXPECT_FALSE(dialog->isEnabled());
+            EXPECT_LE((window->geometry().center() - dialog->geometry().center()).manhattanLength(), 1);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        },
+        dialog.get());
     Focus(List());
     QTest::keyClick(List(), Qt::Key_F10, Qt::ShiftModifier);
 
@@ -86,7 +89,8 @@ TEST_F(WindowMenuTest, closing_the_about_box_gives_the_box_back_its_focus_and_se
     QLineEdit* spot = Edit(IDC_SPOT_PRICE);
     Focus(spot);
     spot->setCursorPosition(2);
-    WhenModalOpens(scope.get(), [](QWidget* window) { window->close(); }, dialog.get());
+    WhenModalOpens(
+        scope.get(), [](QWidget* window) { window->close(); }, dialog.get());
     dialog->OnAboutBox();
 
     EXPECT_EQ(dialog->focusWidget(), spot);

@@ -10,8 +10,7 @@
 
 #include "tests/support/same_bits.h"
 
-#define EXPECT_SAME_DOUBLE(expected, actual) \
-    EXPECT_PRED_FORMAT2(::tavrix::test::AssertSameDouble, expected, actual)
+#define EXPECT_SAME_DOUBLE(expected, actual) EXPECT_PRED_FORMAT2(::tavrix::test::AssertSameDouble, expected, actual)
 
 namespace tavrix::test {
 

@@ -26,8 +26,7 @@ double ReferenceNormal(Functions& functions, double x)
         x = -x;
     const double k = 1.0 / (1.0 + 0.2316419 * x);
     const double density = functions.Exp(-0.5 * x * x) * 0.398942280401;
-    const double poly =
-        ((((1.330274429 * k - 1.821255978) * k + 1.781477937) * k - 0.356563782) * k + 0.31938153) * k;
+    const double poly = ((((1.330274429 * k - 1.821255978) * k + 1.781477937) * k - 0.356563782) * k + 0.31938153) * k;
     const double upper = 1.0 - density * poly;
     return negative ? 1.0 - upper : upper;
 }

@@ -83,11 +83,16 @@ public:
     {
         const Side side = i % 2 == 0 ? Side::Call : Side::Put;
         switch ((i / 2) % 5) {
-        case 0: return Realistic(side);
-        case 1: return Tie(side);
-        case 2: return NearZeroVolatility(side);
-        case 3: return OutOfTheMoneyAtNothing(side);
-        default: return Degenerate(side);
+        case 0:
+            return Realistic(side);
+        case 1:
+            return Tie(side);
+        case 2:
+            return NearZeroVolatility(side);
+        case 3:
+            return OutOfTheMoneyAtNothing(side);
+        default:
+            return Degenerate(side);
         }
     }
 
@@ -168,12 +173,24 @@ private:
         const double dividends[] = {0, -0.0, -5, 100, 1e-300, 1e6, kInf, kNaN};
         for (int changes = 1 + Below(2); changes > 0; --changes) {
             switch (Below(withDividends_ ? 6 : 5)) {
-            case 0: in.days = days[Below(6)]; break;
-            case 1: in.strike = strikes[Below(4)]; break;
-            case 2: in.spot = spots[Below(4)]; break;
-            case 3: in.rate = rates[Below(6)]; break;
-            case 4: in.marketPrice = prices[Below(6)]; break;
-            default: in.dividend = dividends[Below(8)]; break;
+            case 0:
+                in.days = days[Below(6)];
+                break;
+            case 1:
+                in.strike = strikes[Below(4)];
+                break;
+            case 2:
+                in.spot = spots[Below(4)];
+                break;
+            case 3:
+                in.rate = rates[Below(6)];
+                break;
+            case 4:
+                in.marketPrice = prices[Below(6)];
+                break;
+            default:
+                in.dividend = dividends[Below(8)];
+                break;
             }
         }
         return in;

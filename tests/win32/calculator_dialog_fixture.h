@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/utf16.h"
 #include "tests/win32/modal_run.h"
 #include "ui/layout/web_addresses.h"
 #include "ui/win32/tavrix_dlg.h"
-#include "platform/utf16.h"
 
 namespace tavrix::test {
 
@@ -18,10 +18,7 @@ inline const std::wstring kCaption = Utf16FromUtf8("Quorvane - " TAVRIX_HOME_HOS
 inline constexpr wchar_t kProgram[] = L"Tavrix Test";
 
 // What the keyboard's Enter, Esc and the buttons arrive as.
-inline void Command(HWND dialog, int id)
-{
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-}
+inline void Command(HWND dialog, int id) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
 // The message box the dialog shows: its text, after checking that it is a
 // warning titled with the program's name over the disabled calculator; then
@@ -39,8 +36,8 @@ inline std::wstring DismissWarning(const ModalRun& run, HWND calculator)
     bool exclamation = false;
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-            exclamation = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) ==
-                          LoadIconW(nullptr, IDI_EXCLAMATION);
+            exclamation =
+                reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) == LoadIconW(nullptr, IDI_EXCLAMATION);
     }
     EXPECT_TRUE(exclamation);
     // The text control of a message box.

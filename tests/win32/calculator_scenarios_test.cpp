@@ -30,8 +30,8 @@ TEST_P(CalculatorDialogScenarioTest, calculate_shows_the_result_or_says_which_bo
         // Sent rather than posted, so that it returns once the command has
         // run; a message box nobody expected holds it until the time-out.
         DWORD_PTR ignored = 0;
-        EXPECT_NE(SendMessageTimeoutW(window, WM_COMMAND, MAKEWPARAM(IDC_CALCULATE, BN_CLICKED), 0, SMTO_NORMAL,
-                                      10000, &ignored),
+        EXPECT_NE(SendMessageTimeoutW(window, WM_COMMAND, MAKEWPARAM(IDC_CALCULATE, BN_CLICKED), 0, SMTO_NORMAL, 10000,
+                                      &ignored),
                   0)
             << "Calculate did not come back";
     } else {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/layout/dialog_templates.h"
 #include "platform/utf16.h"
+#include "ui/layout/dialog_templates.h"
 #include "ui/win32/windows_api.h"
 
 namespace tavrix::test {
@@ -215,9 +215,14 @@ DWORD StyleOf(const ControlTemplate& control)
         unsigned bit;
         DWORD style;
     } kStyles[] = {
-        {kTabStop, WS_TABSTOP},          {kGroup, WS_GROUP},       {kBorder, WS_BORDER},
-        {kAutoHScroll, ES_AUTOHSCROLL},  {kSorted, CBS_SORT},      {kVScroll, WS_VSCROLL},
-        {kDropDownList, CBS_DROPDOWNLIST}, {kNoPrefix, SS_NOPREFIX},
+        {kTabStop, WS_TABSTOP},
+        {kGroup, WS_GROUP},
+        {kBorder, WS_BORDER},
+        {kAutoHScroll, ES_AUTOHSCROLL},
+        {kSorted, CBS_SORT},
+        {kVScroll, WS_VSCROLL},
+        {kDropDownList, CBS_DROPDOWNLIST},
+        {kNoPrefix, SS_NOPREFIX},
     };
     for (const auto& entry : kStyles) {
         if (control.style & entry.bit)

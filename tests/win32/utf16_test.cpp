@@ -30,14 +30,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, Utf16Test,
 
 TEST(Utf16, ill_formed_text_becomes_replacement_characters_not_nothing)
 {
-    EXPECT_EQ(Utf16FromUtf8("1\xff" "2"), L"1\ufffd2");
-    EXPECT_EQ(Utf8FromUtf16(std::wstring(L"1") + wchar_t(0xD800) + L"2"), "1\ufffd" "2");
+    EXPECT_EQ(Utf16FromUtf8("1\xff"
+                            "2"),
+              L"1\ufffd2");
+    EXPECT_EQ(Utf8FromUtf16(std::wstring(L"1") + wchar_t(0xD800) + L"2"), "1\ufffd"
+                                                                          "2");
 }
 
-TEST(Utf16, embedded_nulls_travel_too)
-{
-    EXPECT_EQ(Utf16FromUtf8(std::string("a\0b", 3)), std::wstring(L"a\0b", 3));
-}
+TEST(Utf16, embedded_nulls_travel_too) { EXPECT_EQ(Utf16FromUtf8(std::string("a\0b", 3)), std::wstring(L"a\0b", 3)); }
 
 }  // namespace
 }  // namespace tavrix

@@ -119,8 +119,7 @@ std::string Generate()
     mpfr_ui_div(t.v, 512, ln2.v, MPFR_RNDN);
     const double invL = mpfr_get_d(t.v, MPFR_RNDN);
 
-    out << "// ln 2 / 512 = kExpLnHi + kExpLnLo + " << Hex(mpfr_get_d(u.v, MPFR_RNDN))
-        << " (kExpLnHi has 34 bits)\n";
+    out << "// ln 2 / 512 = kExpLnHi + kExpLnLo + " << Hex(mpfr_get_d(u.v, MPFR_RNDN)) << " (kExpLnHi has 34 bits)\n";
     out << "inline constexpr double kExpInvLn = " << Hex(invL) << ";  // 512 / ln 2\n";
     out << "inline constexpr double kExpLnHi = " << Hex(lhi) << ";\n";
     out << "inline constexpr double kExpLnLo = " << Hex(llo) << ";\n";

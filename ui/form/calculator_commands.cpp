@@ -20,14 +20,8 @@ bool Run(const Table& table, CalculatorCommands& window, int id)
 
 }  // namespace
 
-bool RunButtonCommand(CalculatorCommands& window, int id)
-{
-    return Run(kButtonCommands, window, id);
-}
+bool RunButtonCommand(CalculatorCommands& window, int id) { return Run(kButtonCommands, window, id); }
 
-bool RunMenuCommand(CalculatorCommands& window, int id)
-{
-    return Run(kWindowMenuCommands, window, id);
-}
+bool RunMenuCommand(CalculatorCommands& window, int id) { return Run(kWindowMenuCommands, window, id); }
 
 }  // namespace tavrix

@@ -17,13 +17,11 @@ bool CalculatorForm::UpdateData(FormControls& controls, bool saveAndValidate)
 
 bool CalculatorForm::DoDataExchange(DataExchange& dx)
 {
-    return dx.Number(IDC_SPOT_PRICE, m_spotPrice, kPriceRange)
-        && dx.Number(IDC_STRIKE_PRICE, m_strikePrice, kPriceRange)
-        && dx.Text(IDC_IMPLIED_VOLATILITY, m_impliedVolatility)
-        && dx.Number(IDC_RISK_FREE_RATE, m_riskFreeRate, kRateRange)
-        && dx.Number(IDC_DAYS, m_days, kDaysRange)
-        && dx.Number(IDC_OPTION_PRICE, m_optionPrice)
-        && dx.ListIndex(IDC_OPTION_TYPE, m_optionType);
+    return dx.Number(IDC_SPOT_PRICE, m_spotPrice, kPriceRange) &&
+           dx.Number(IDC_STRIKE_PRICE, m_strikePrice, kPriceRange) &&
+           dx.Text(IDC_IMPLIED_VOLATILITY, m_impliedVolatility) &&
+           dx.Number(IDC_RISK_FREE_RATE, m_riskFreeRate, kRateRange) && dx.Number(IDC_DAYS, m_days, kDaysRange) &&
+           dx.Number(IDC_OPTION_PRICE, m_optionPrice) && dx.ListIndex(IDC_OPTION_TYPE, m_optionType);
 }
 
 void CalculatorForm::InitControls(FormControls& controls)

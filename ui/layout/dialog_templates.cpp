@@ -30,20 +30,11 @@ static_assert(kAboutBox >= 0, "the resource script has no IDD_ABOUTBOX");
 
 }  // namespace
 
-const DialogTemplate& CalculatorDialogTemplate()
-{
-    return resource_script::kDialogs[kCalculatorDialog];
-}
+const DialogTemplate& CalculatorDialogTemplate() { return resource_script::kDialogs[kCalculatorDialog]; }
 
-const DialogTemplate& AboutBoxTemplate()
-{
-    return resource_script::kDialogs[kAboutBox];
-}
+const DialogTemplate& AboutBoxTemplate() { return resource_script::kDialogs[kAboutBox]; }
 
-std::span<const DialogTemplate> ResourceDialogs()
-{
-    return resource_script::kDialogs;
-}
+std::span<const DialogTemplate> ResourceDialogs() { return resource_script::kDialogs; }
 
 std::string_view ResourceText(int id)
 {

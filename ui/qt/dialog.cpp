@@ -29,10 +29,7 @@ constexpr Qt::WindowFlags kFrameFlags = Qt::CustomizeWindowHint | Qt::WindowTitl
 
 // A dialog without an owner is the application's own window, listed in the
 // taskbar; an owned one belongs to its owner's window.
-Qt::WindowFlags WindowFlagsFor(const QWidget* owner)
-{
-    return (owner ? Qt::Dialog : Qt::Window) | kFrameFlags;
-}
+Qt::WindowFlags WindowFlagsFor(const QWidget* owner) { return (owner ? Qt::Dialog : Qt::Window) | kFrameFlags; }
 
 bool IsEnter(const QKeyEvent& event)
 {
@@ -121,10 +118,7 @@ void CDialog::accept()
         done(IDOK);
 }
 
-void CDialog::reject()
-{
-    done(IDCANCEL);
-}
+void CDialog::reject() { done(IDCANCEL); }
 
 void CDialog::setVisible(bool visible)
 {
@@ -152,10 +146,7 @@ bool CDialog::OnInitDialog()
     return true;
 }
 
-bool CDialog::UpdateData(bool)
-{
-    return true;
-}
+bool CDialog::UpdateData(bool) { return true; }
 
 void CDialog::ShowHelp()
 {
@@ -202,8 +193,7 @@ void CDialog::keyPressEvent(QKeyEvent* event)
 
 void CDialog::contextMenuEvent(QContextMenuEvent* event)
 {
-    ShowWindowMenu(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0))
-                                                                   : event->globalPos());
+    ShowWindowMenu(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0)) : event->globalPos());
 }
 
 bool CDialog::eventFilter(QObject* watched, QEvent* event)

@@ -69,15 +69,11 @@ Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control)
     }
 }
 
-bool TakesInput(ControlKind kind)
-{
-    return kind == ControlKind::Edit || kind == ControlKind::ComboBox;
-}
+bool TakesInput(ControlKind kind) { return kind == ControlKind::Edit || kind == ControlKind::ComboBox; }
 
 }  // namespace
 
-std::vector<QWidget*> BuildDialogControls(QWidget& dialog, const DialogTemplate& layout,
-                                          const DialogBaseUnits& units)
+std::vector<QWidget*> BuildDialogControls(QWidget& dialog, const DialogTemplate& layout, const DialogBaseUnits& units)
 {
     dialog.setWindowTitle(QString::fromUtf8(layout.caption));
     dialog.setFixedSize(units.ToPixelsX(layout.cx), units.ToPixelsY(layout.cy));

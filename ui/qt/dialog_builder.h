@@ -16,8 +16,7 @@ namespace tavrix::qt {
 // template order, placed at the template's positions converted with the base
 // units, and gives the dialog the template's caption and fixed size. The
 // returned list runs parallel to the template's controls.
-std::vector<QWidget*> BuildDialogControls(QWidget& dialog, const DialogTemplate& layout,
-                                          const DialogBaseUnits& units);
+std::vector<QWidget*> BuildDialogControls(QWidget& dialog, const DialogTemplate& layout, const DialogBaseUnits& units);
 
 // Adds an entry to a list built from a template: in alphabetical position
 // when the list is sorted, at the end otherwise. Returns the entry's index.

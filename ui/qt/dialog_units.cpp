@@ -30,15 +30,9 @@ DialogBaseUnits DialogBaseUnits::ForFont(const QFont& font)
     return DialogBaseUnits{(letters + 26) / 52, metrics.height()};
 }
 
-int DialogBaseUnits::ToPixelsX(int dialogUnits) const
-{
-    return MultiplyDivide(dialogUnits, x, 4);
-}
+int DialogBaseUnits::ToPixelsX(int dialogUnits) const { return MultiplyDivide(dialogUnits, x, 4); }
 
-int DialogBaseUnits::ToPixelsY(int dialogUnits) const
-{
-    return MultiplyDivide(dialogUnits, y, 8);
-}
+int DialogBaseUnits::ToPixelsY(int dialogUnits) const { return MultiplyDivide(dialogUnits, y, 8); }
 
 QRect DialogBaseUnits::ToPixels(const QRect& dialogUnits) const
 {

@@ -23,16 +23,12 @@ namespace tavrix::qt {
 
 namespace {
 
-QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 }  // namespace
 
 CTavrixDlg::CTavrixDlg(QWidget* parent)
-    : CDialog(CalculatorDialogTemplate(), parent),
-      m_optionTypeCombo(qobject_cast<QComboBox*>(Control(IDC_OPTION_TYPE)))
+    : CDialog(CalculatorDialogTemplate(), parent), m_optionTypeCombo(qobject_cast<QComboBox*>(Control(IDC_OPTION_TYPE)))
 {
     setWindowIcon(LoadAppIcon());
     for (const ButtonCommand& command : kButtonCommands) {
@@ -62,15 +58,9 @@ bool CTavrixDlg::OnInitDialog()
     return true;
 }
 
-bool CTavrixDlg::UpdateData(bool saveAndValidate)
-{
-    return CalculatorForm::UpdateData(*this, saveAndValidate);
-}
+bool CTavrixDlg::UpdateData(bool saveAndValidate) { return CalculatorForm::UpdateData(*this, saveAndValidate); }
 
-void CTavrixDlg::OnCalculate()
-{
-    CalculatorForm::OnCalculate(*this);
-}
+void CTavrixDlg::OnCalculate() { CalculatorForm::OnCalculate(*this); }
 
 void CTavrixDlg::OnHomePage()
 {
@@ -79,10 +69,7 @@ void CTavrixDlg::OnHomePage()
     QDesktopServices::openUrl(QUrl(QStringLiteral(TAVRIX_HOME_PAGE)));
 }
 
-void CTavrixDlg::OnFeeds()
-{
-    QDesktopServices::openUrl(QUrl(QStringLiteral(TAVRIX_FEEDS_PAGE)));
-}
+void CTavrixDlg::OnFeeds() { QDesktopServices::openUrl(QUrl(QStringLiteral(TAVRIX_FEEDS_PAGE))); }
 
 void CTavrixDlg::OnAboutBox()
 {
@@ -124,10 +111,7 @@ void CTavrixDlg::SetSelectedIndex(int id, int index)
         list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
 
-void CTavrixDlg::ShowMessage(std::string_view text)
-{
-    ShowMessageBox(this, FromUtf8(text));
-}
+void CTavrixDlg::ShowMessage(std::string_view text) { ShowMessageBox(this, FromUtf8(text)); }
 
 void CTavrixDlg::FocusAndSelectAll(int id)
 {

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "ui/form/messages.h"
 #include "platform/utf16.h"
+#include "ui/form/messages.h"
 
 namespace tavrix::win32 {
 
@@ -15,8 +15,7 @@ CDialog::CDialog(UINT templateId, std::wstring programName)
 }
 
 CDialog::CDialog(UINT templateId, CDialog& owner)
-    : m_templateId(templateId), m_programName(owner.m_programName), m_owner(&owner),
-      m_instance(owner.m_instance)
+    : m_templateId(templateId), m_programName(owner.m_programName), m_owner(&owner), m_instance(owner.m_instance)
 {
 }
 
@@ -26,19 +25,13 @@ INT_PTR CDialog::DoModal()
 {
     // DialogBoxParamW disables the owner while the dialog runs and gives it
     // back its focus afterwards.
-    return DialogBoxParamW(m_instance, MAKEINTRESOURCEW(m_templateId), m_owner ? m_owner->m_hWnd : nullptr,
-                           DialogProc, reinterpret_cast<LPARAM>(this));
+    return DialogBoxParamW(m_instance, MAKEINTRESOURCEW(m_templateId), m_owner ? m_owner->m_hWnd : nullptr, DialogProc,
+                           reinterpret_cast<LPARAM>(this));
 }
 
-void CDialog::EndDialog(INT_PTR result)
-{
-    ::EndDialog(m_hWnd, result);
-}
+void CDialog::EndDialog(INT_PTR result) { ::EndDialog(m_hWnd, result); }
 
-HWND CDialog::GetDlgItem(int id) const
-{
-    return m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr;
-}
+HWND CDialog::GetDlgItem(int id) const { return m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr; }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -89,10 +82,7 @@ BOOL CDialog::OnInitDialog()
     return TRUE;
 }
 
-BOOL CDialog::UpdateData(BOOL)
-{
-    return TRUE;
-}
+BOOL CDialog::UpdateData(BOOL) { return TRUE; }
 
 void CDialog::OnOK()
 {
@@ -100,15 +90,9 @@ void CDialog::OnOK()
         EndDialog(IDOK);
 }
 
-void CDialog::OnCancel()
-{
-    EndDialog(IDCANCEL);
-}
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-void CDialog::OnHelp()
-{
-    ShowWarning(Utf16FromUtf8(kNoHelpMessage));
-}
+void CDialog::OnHelp() { ShowWarning(Utf16FromUtf8(kNoHelpMessage)); }
 
 bool CDialog::OnCommand(int id, int notification)
 {
@@ -126,10 +110,7 @@ bool CDialog::OnCommand(int id, int notification)
     }
 }
 
-bool CDialog::OnSysCommand(UINT, LPARAM)
-{
-    return false;
-}
+bool CDialog::OnSysCommand(UINT, LPARAM) { return false; }
 
 void CDialog::ShowWarning(const std::wstring& text)
 {

@@ -7,9 +7,9 @@
 
 #include <shellapi.h>
 
+#include "platform/utf16.h"
 #include "ui/layout/web_addresses.h"
 #include "ui/win32/about_dlg.h"
-#include "platform/utf16.h"
 
 namespace tavrix::win32 {
 
@@ -20,16 +20,12 @@ namespace {
 HICON LoadAppIcon(HINSTANCE instance, int widthMetric, int heightMetric)
 {
     return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON,
-                                         GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric),
-                                         LR_SHARED));
+                                         GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), LR_SHARED));
 }
 
 // Hands a fixed address to the shell, which picks the browser and returns
 // at once; whether it managed is its business.
-void OpenAddress(const wchar_t* address)
-{
-    ShellExecuteW(nullptr, L"open", address, nullptr, nullptr, SW_SHOWNORMAL);
-}
+void OpenAddress(const wchar_t* address) { ShellExecuteW(nullptr, L"open", address, nullptr, nullptr, SW_SHOWNORMAL); }
 
 }  // namespace
 
@@ -86,20 +82,11 @@ bool CTavrixDlg::OnSysCommand(UINT id, LPARAM lParam)
     return CDialog::OnSysCommand(id, lParam);
 }
 
-void CTavrixDlg::OnCalculate()
-{
-    CalculatorForm::OnCalculate(*this);
-}
+void CTavrixDlg::OnCalculate() { CalculatorForm::OnCalculate(*this); }
 
-void CTavrixDlg::OnHomePage()
-{
-    OpenAddress(L"" TAVRIX_HOME_PAGE);
-}
+void CTavrixDlg::OnHomePage() { OpenAddress(L"" TAVRIX_HOME_PAGE); }
 
-void CTavrixDlg::OnFeeds()
-{
-    OpenAddress(L"" TAVRIX_FEEDS_PAGE);
-}
+void CTavrixDlg::OnFeeds() { OpenAddress(L"" TAVRIX_FEEDS_PAGE); }
 
 void CTavrixDlg::OnAboutBox()
 {
@@ -145,10 +132,7 @@ void CTavrixDlg::SetSelectedIndex(int id, int index)
         SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
-void CTavrixDlg::ShowMessage(std::string_view text)
-{
-    ShowWarning(Utf16FromUtf8(text));
-}
+void CTavrixDlg::ShowMessage(std::string_view text) { ShowWarning(Utf16FromUtf8(text)); }
 
 void CTavrixDlg::FocusAndSelectAll(int id)
 {

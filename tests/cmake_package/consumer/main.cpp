@@ -40,8 +40,12 @@ std::uint64_t SweepDigest(int count)
     };
     std::vector<tavrix::ImpliedVolatilityRequest> requests(count);
     for (auto& q : requests) {
-        q = {.strike = uniform(50, 200), .spot = 100, .days = uniform(1, 1100), .marketPrice = 0,
-             .ratePercent = uniform(-2, 20), .put = uniform(0, 1) < 0.5};
+        q = {.strike = uniform(50, 200),
+             .spot = 100,
+             .days = uniform(1, 1100),
+             .marketPrice = 0,
+             .ratePercent = uniform(-2, 20),
+             .put = uniform(0, 1) < 0.5};
         tavrix::OptionValues v;
         tavrix::PriceOptions(v, q.strike, q.spot, q.days, uniform(0.5, 150), q.ratePercent);
         q.marketPrice = q.put ? v.put : v.call;

@@ -1,3 +1,3 @@
 #pragma once
-#include "pricing/implied_volatility.h"
 #include "core/number_text.h"
+#include "pricing/implied_volatility.h"

@@ -1,2 +1,2 @@
-#include "chain/program/pipeline.h"
 #include "chain/rows/row_writer.h"
+#include "chain/program/pipeline.h"
