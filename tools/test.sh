@@ -20,6 +20,9 @@ if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf-\?8'; then
     as_root locale-gen
 fi
 
+stage "The layout of the sources (.clang-format)"
+bash tools/check_format.sh
+
 stage "Fuzzing the number reader and the CSV reader"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DTAVRIX_GUI=OFF -DTAVRIX_BENCH=OFF -DTAVRIX_FUZZ=ON >/dev/null
