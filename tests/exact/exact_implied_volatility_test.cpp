@@ -33,7 +33,8 @@ struct Tally {
 };
 
 // The sanitizer build, many times slower, checks every kDivisor-th case:
-// its point is the memory the inverse touches, which every case shows.
+// its point is the memory the inverse touches, which every case shows; the
+// full build checks them all, and how many lie inside the bounds.
 constexpr std::size_t kDivisor = TAVRIX_SWEEP_DIVISOR;
 
 Tally CheckCases(const std::vector<PricedCase>& cases)
@@ -58,8 +59,10 @@ class ExactImpliedVolatilityTable : public ::testing::TestWithParam<double> {};
 TEST_P(ExactImpliedVolatilityTable, WithinTheBound)
 {
     const Tally tally = CheckCases(RegimeRows(GetParam()));
-    // The rows must exercise the inverse, not only its edges.
-    EXPECT_GT(tally.ok, 40 / static_cast<int>(kDivisor));
+    // The rows must exercise the inverse, not only its edges (in the full
+    // run: a sixteenth of a group may hold only its edges).
+    if (kDivisor == 1)
+        EXPECT_GT(tally.ok, 40);
     ::testing::Test::RecordProperty("worst_bound_fraction", std::to_string(tally.worst));
     ::testing::Test::RecordProperty("ok_edge_outside", std::to_string(tally.ok) + " " + std::to_string(tally.edge) +
                                                            " " + std::to_string(tally.outside));
@@ -70,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(LogMoneyness, ExactImpliedVolatilityTable, ::testing::V
 TEST(ExactImpliedVolatility, WithinTheBoundOnARandomSweep)
 {
     const Tally tally = CheckCases(RandomCases(1000, 31));
-    EXPECT_GT(tally.ok, 300 / static_cast<int>(kDivisor));
+    if (kDivisor == 1)
+        EXPECT_GT(tally.ok, 300);
     ::testing::Test::RecordProperty("worst_bound_fraction", std::to_string(tally.worst));
 }
 
