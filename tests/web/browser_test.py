@@ -64,6 +64,11 @@ def start_browser(downloads):
     options.add_argument("--headless=new")
     options.add_argument("--window-size=1100,900")
     options.add_argument("--disable-gpu")
+    # No requests of Chromium's own to the outside (updates, sync, field
+    # trials): the machine may have no network, and the page makes none.
+    for flag in ("--no-first-run", "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--disable-quic"):
+        options.add_argument(flag)
     # A container's /dev/shm is often too small for the renderer.
     options.add_argument("--disable-dev-shm-usage")
     # Chromium's sandbox needs user namespaces, which root in a container
