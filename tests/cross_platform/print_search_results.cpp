@@ -8,68 +8,24 @@
 //
 //   print_search_results <count> <output file>
 
-#include <bit>
-#include <cinttypes>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "core/number_text.h"
-#include "tests/support/search_inputs.h"
-
-namespace {
-
-using namespace tavrix::test;
-
-// Which NaN an operation passes on is no platform's promise: every NaN is
-// written as "nan".
-void PutBits(std::string& line, double x)
-{
-    char text[24];
-    if (std::isnan(x))
-        std::snprintf(text, sizeof text, " %16s", "nan");
-    else
-        std::snprintf(text, sizeof text, " %016" PRIx64, std::bit_cast<std::uint64_t>(x));
-    line += text;
-}
-
-}  // namespace
+#include "tests/cross_platform/generated_lines.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: print_search_results <count> <output file>\n");
-        return 2;
-    }
-    const long count = std::strtol(argv[1], nullptr, 10);
-    // Binary, so that Windows writes the same line ends as Linux.
-    std::FILE* out = std::fopen(argv[2], "wb");
-    if (count <= 0 || out == nullptr) {
-        std::fprintf(stderr, "print_search_results: bad count or cannot write %s\n", argv[2]);
-        return 2;
-    }
-    std::string line;
-    for (const bool withDividends : {false, true}) {
-        InputGenerator inputs = withDividends ? InputGenerator(InputGenerator::WithDividends{}) : InputGenerator();
-        for (long i = 0; i < (withDividends ? count / 4 : count); ++i) {
-            const Input in = inputs.Next(static_cast<int>(i));
-            const double volatility = Search(in);
-            line = in.side == Side::Call ? "call" : "put ";
-            for (double x : {in.strike, in.spot, in.days, in.marketPrice, in.rate, volatility})
-                PutBits(line, x);
-            if (withDividends)
-                PutBits(line, in.dividend);
-            line += ' ';
-            line += tavrix::WritePercent(volatility);
-            line += '\n';
-            std::fputs(line.c_str(), out);
-        }
-    }
-    if (std::fclose(out) != 0) {
-        std::fprintf(stderr, "print_search_results: cannot write %s\n", argv[2]);
-        return 1;
-    }
-    return 0;
+    using namespace tavrix::test;
+    return PrintGeneratedLines("print_search_results", argc, argv, [](const Input& in, bool withDividends) {
+        const double volatility = Search(in);
+        std::string line = in.side == Side::Call ? "call" : "put ";
+        for (double x : {in.strike, in.spot, in.days, in.marketPrice, in.rate, volatility})
+            PutBits(line, x);
+        if (withDividends)
+            PutBits(line, in.dividend);
+        line += ' ';
+        line += tavrix::WritePercent(volatility);
+        line += '\n';
+        return line;
+    });
 }
