@@ -239,14 +239,14 @@ inline double RuleOf(const double (&nodes)[N], const double (&weights)[N], doubl
     // at a time, so the same doubles.
     bool onPieces = true;
     for (int i = 0; i < N; ++i)
-        onPieces &= y[i] >= 0 && y[i] < kNormalPieces;
+        onPieces &= y[i] >= 0 && y[i] < kNormalReach;
     if (onPieces) {
         const double* pieces[N];
         double w[N], sum[N];
         for (int i = 0; i < N; ++i) {
-            const int k = static_cast<int>(y[i]);
+            const int k = static_cast<int>(y[i] * kNormalPiecesPerUnit);
             pieces[i] = kScaledTailIntegral[k];
-            w[i] = y[i] - (k + 0.5);
+            w[i] = y[i] - (k + 0.5) / kNormalPiecesPerUnit;
             sum[i] = pieces[i][kNormalDegree];
         }
         for (int j = kNormalDegree - 1; j >= 0; --j)

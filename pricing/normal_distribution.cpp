@@ -59,9 +59,9 @@ inline double Series(const double (&coefficients)[Terms], double v)
 
 double ScaledTail(double x)
 {
-    if (x < kNormalPieces) {
-        const int k = static_cast<int>(x);
-        return Piece(kScaledTail[k], x - (k + 0.5));
+    if (x < kNormalReach) {
+        const int k = static_cast<int>(x * kNormalPiecesPerUnit);
+        return Piece(kScaledTail[k], x - (k + 0.5) / kNormalPiecesPerUnit);
     }
     // x >= 24, +inf (0) or NaN (NaN). x x overflows beyond 2^512, where v
     // is then 0 and the series' first term is the value to far below 1 u.
@@ -71,9 +71,9 @@ double ScaledTail(double x)
 
 double ScaledTailSlope(double x)
 {
-    if (x < kNormalPieces) {
-        const int k = static_cast<int>(x);
-        return Piece(kScaledTailIntegral[k], x - (k + 0.5));
+    if (x < kNormalReach) {
+        const int k = static_cast<int>(x * kNormalPiecesPerUnit);
+        return Piece(kScaledTailIntegral[k], x - (k + 0.5) / kNormalPiecesPerUnit);
     }
     const double square = x * x;
     return Series(kTailSeriesS, 1 / square) / square;

@@ -8,16 +8,18 @@
 // Everything rests on the scaled tail R(x) = e^(x^2/2) Phi(-x), x >= 0, a
 // smooth function between 1/2 and 1/(x sqrt(2 pi)), and on
 // S(x) = -R'(x) = 1/sqrt(2 pi) - x R(x), which the exact pricer integrates:
-//  - on [k, k + 1], k = 0..23, the polynomials of normal_tables.h, degree
-//    17 in w = x - k - 1/2, interpolating at the Chebyshev points. Their
-//    generator (tools/normal_tables/generate.py) measures, at 60 digits on
-//    a grid 64 times denser than the degree, the error of the rounded
-//    polynomial (at most 0.85 u for R, 1.4 u for S, u = 2^-53) and the
-//    running-error bound of Horner's rule in doubles (Higham, Accuracy and
-//    Stability of Numerical Algorithms, 5.1; at most 1.91 u for R, 2.9 u
-//    for S), relative to the value: together at most 2.21 u for R and
-//    3.6 u for S. w is exact for k >= 1 (Sterbenz); for k = 0 its rounding
-//    (at most 2^-55) moves R by less than 0.13 u, S by less than 0.2 u;
+//  - on [k/4, (k + 1)/4], k = 0..95, the polynomials of normal_tables.h,
+//    degree 11 in w = x - (k + 1/2)/4, interpolating at the Chebyshev
+//    points (pieces a quarter wide need 11 where pieces of width 1 need
+//    17). Their generator (tools/normal_tables/generate.py) measures, at 60
+//    digits on a grid 64 times denser than the degree, the error of the
+//    rounded polynomial (at most 0.90 u for R, 0.92 u for S, u = 2^-53) and
+//    the running-error bound of Horner's rule in doubles (Higham, Accuracy
+//    and Stability of Numerical Algorithms, 5.1; at most 1.21 u for R,
+//    1.35 u for S), relative to the value: together, piece by piece, at
+//    most 1.91 u for R and 2.03 u for S. 4x is exact, and so is w for
+//    k >= 1 (Sterbenz: x is within [2/3, 4/3] of the centre); for k = 0 its
+//    rounding (at most 2^-57) moves R and S by less than 0.05 u;
 //  - beyond 24, the asymptotic series
 //      R(x) = (1/(x sqrt(2 pi))) sum_n (-1)^n (2n-1)!! / x^(2n),
 //      S(x) = (1/(x^2 sqrt(2 pi))) sum_n (-1)^n (2n+1)!! / x^(2n):
@@ -32,8 +34,9 @@
 //    the sums by 3 u v < 0.006 u), terms falling 576-fold a step: at most
 //    1.01 u of the sum. The division by x (R; 0.5 u) or by the rounded x x
 //    (S; 1 u): R within 2.0 u, S within 2.6 u.
-// So R is within 2.3 u and S within 3.8 u of the exact values everywhere
-// on [0, 2^500].
+// So R is within 2.0 u and S within 2.6 u of the exact values everywhere
+// on [0, 2^500]; the bounds built on them (normal_distribution.cpp,
+// exact_terms.h) take 2.3 u and 3.8 u, which leaves room.
 
 namespace tavrix {
 

@@ -6,9 +6,10 @@ pricer, from high-precision values (mpmath, 60 digits).
   R(x) = e^(x^2/2) Phi(-x)           (the scaled lower tail)
   S(y) = 1/sqrt(2 pi) - y R(y) = -R'(y)
 
-On each interval [k, k+1], k = 0..23, each is the interpolating polynomial
-in (x - k - 1/2) at the Chebyshev points, its coefficients rounded to
-double. The script measures, on a grid 64 times denser than the degree,
+On each interval [k/4, (k+1)/4], k = 0..95, each is the interpolating
+polynomial in (x - (k + 1/2)/4) at the Chebyshev points, its coefficients
+rounded to double. Pieces a quarter wide need degree 11 where pieces of
+width 1 needed 17: a third fewer operations for every value of R and S. The script measures, on a grid 64 times denser than the degree,
  - the largest relative error of the rounded polynomial evaluated exactly;
  - the largest running-error bound of its evaluation by Horner's rule in
    doubles (Higham, Accuracy and Stability, 5.1), relative to the value;
@@ -18,8 +19,10 @@ import sys
 import mpmath as mp
 
 mp.mp.dps = 60
-INTERVALS = 24
-DEGREE = 17
+PER_UNIT = 4  # pieces per unit of x
+REACH = 24  # the pieces cover [0, REACH)
+INTERVALS = PER_UNIT * REACH
+DEGREE = 11
 NODES = 12
 # The shorter rule, for t below a quarter of the longer one's reach.
 SHORT_NODES = 6
@@ -38,10 +41,14 @@ def S(y):
     return INV_SQRT_2PI - y * R(y)
 
 
+def centre(k):
+    return (mp.mpf(k) + mp.mpf(1) / 2) / PER_UNIT
+
+
 def fit(f, k):
-    c = mp.mpf(k) + mp.mpf(1) / 2
+    c = centre(k)
     n = DEGREE
-    xs = [c + mp.cos(mp.pi * (j + mp.mpf(1) / 2) / (n + 1)) / 2 for j in range(n + 1)]
+    xs = [c + mp.cos(mp.pi * (j + mp.mpf(1) / 2) / (n + 1)) / (2 * PER_UNIT) for j in range(n + 1)]
     a = mp.matrix([[(x - c) ** i for i in range(n + 1)] for x in xs])
     b = mp.matrix([f(x) for x in xs])
     sol = mp.lu_solve(a, b)
@@ -49,12 +56,12 @@ def fit(f, k):
 
 
 def measure(f, k, coeffs):
-    c = mp.mpf(k) + mp.mpf(1) / 2
+    c = centre(k)
     worst_fit = mp.mpf(0)
     worst_eval = mp.mpf(0)
     points = 64 * DEGREE
     for j in range(points + 1):
-        w = -mp.mpf(1) / 2 + mp.mpf(j) / points
+        w = (-mp.mpf(1) / 2 + mp.mpf(j) / points) / PER_UNIT
         exact = f(c + w)
         p = mp.mpf(0)
         mu = mp.mpf(0)
@@ -124,17 +131,19 @@ def main():
     out.append('// and the measured bounds are in pricing/normal_distribution.cpp.\n')
     out.append('namespace tavrix::detail {\n')
     out.append(f'inline constexpr int kNormalPieces = {INTERVALS};')
+    out.append(f'inline constexpr int kNormalPiecesPerUnit = {PER_UNIT};')
+    out.append(f'inline constexpr double kNormalReach = {REACH};  // the pieces cover [0, kNormalReach)')
     out.append(f'inline constexpr int kNormalDegree = {DEGREE};')
     out.append(f'inline constexpr int kPricingNodes = {NODES};')
     out.append(f'inline constexpr int kShortPricingNodes = {SHORT_NODES};\n')
     report = []
     for name, f in (('kScaledTail', R), ('kScaledTailIntegral', S)):
-        out.append(f'// {name}[k][i]: coefficient of (x - k - 1/2)^i on [k, k + 1].')
+        out.append(f'// {name}[k][i]: coefficient of (x - (k + 1/2)/{PER_UNIT})^i on [k/{PER_UNIT}, (k + 1)/{PER_UNIT}].')
         out.append(f'inline constexpr double {name}[kNormalPieces][kNormalDegree + 1] = {{')
         for k in range(INTERVALS):
             coeffs = fit(f, k)
             wf, we = measure(f, k, coeffs)
-            report.append(f'{name} [{k},{k+1}]: fit {float(wf / U):.3g} u, Horner {float(we / U):.3g} u')
+            report.append(f'{name} [{k}/{PER_UNIT},{k+1}/{PER_UNIT}]: fit {float(wf / U):.3g} u, Horner {float(we / U):.3g} u')
             out.append('    {' + ', '.join(hexd(v) for v in coeffs) + '},')
         out.append('};\n')
     xs, ws = gauss_legendre(NODES)
