@@ -183,11 +183,36 @@ struct NormalisedValue {
     double density;
 };
 
+// The piece of S's tables that y in [-1/2, kNormalReach) falls on, and y's
+// offset from its centre: exact but on the two pieces next to 0, where its
+// rounding (at most 2^-57) moves S by less than 0.05 u. y 4 is exact; the
+// sum with 2 rounds only where |4y| is tiny beside it, and then at most
+// onto the neighbouring piece, whose polynomial holds just past its ends.
+struct SlopePiece {
+    const double* coefficients;
+    double w;
+};
+inline SlopePiece SlopePieceOf(double y)
+{
+    const int k = static_cast<int>(y * kNormalPiecesPerUnit + kSlopePiecesBelowZero) - kSlopePiecesBelowZero;
+    const double* coefficients = k >= 0 ? kScaledTailIntegral[k] : kScaledTailSlopeBelowZero[k + kSlopePiecesBelowZero];
+    return {coefficients, y - (k + 0.5) / kNormalPiecesPerUnit};
+}
+
 // S(y) = -R'(y) for y >= -1/2 (the rule's nodes reach a - t >= -1/2 only
-// where a < t < 1/2): for y < 0, S(y) = 1/sqrt(2 pi) - y R(y) with R(y) =
+// where a < t < 1/2): the tables' pieces, which reach below 0 for S alone
+// (within 2.1 u there), then the asymptotic series beyond kNormalReach. Below
+// -1/2, never reached by the rules, S(y) = 1/sqrt(2 pi) - y R(y) with R(y) =
 // e^(y^2/2) - R(-y), all three terms positive.
 inline double SlopeAt(double y)
 {
+    if (y >= -0.5 && y < kNormalReach) {
+        const SlopePiece piece = SlopePieceOf(y);
+        double sum = piece.coefficients[kNormalDegree];
+        for (int j = kNormalDegree - 1; j >= 0; --j)
+            sum = sum * piece.w + piece.coefficients[j];
+        return sum;
+    }
     if (y >= 0)
         return ScaledTailSlope(y);
     constexpr double kInverseSqrtTwoPi = 0x1.9884533d43651p-2;
@@ -235,21 +260,25 @@ inline double RuleOf(const double (&nodes)[N], const double (&weights)[N], doubl
         // a + t u_i: the product rounds once, the sum once.
         y[i] = (a + t * nodes[i]) + (aLow + tLow * nodes[i]);
     // Where all the nodes are on the polynomial pieces, their Horner sums
-    // run in lockstep: the same operations as ScaledTailSlope's, one node
-    // at a time, so the same doubles.
+    // run in lockstep: the same operations as SlopeAt's, one node at a
+    // time, so the same doubles.
     bool onPieces = true;
     for (int i = 0; i < N; ++i)
-        onPieces &= y[i] >= 0 && y[i] < kNormalReach;
+        onPieces &= y[i] >= -0.5 && y[i] < kNormalReach;
     if (onPieces) {
         const double* pieces[N];
         double w[N], sum[N];
         for (int i = 0; i < N; ++i) {
-            const int k = static_cast<int>(y[i] * kNormalPiecesPerUnit);
-            pieces[i] = kScaledTailIntegral[k];
-            w[i] = y[i] - (k + 0.5) / kNormalPiecesPerUnit;
+            const SlopePiece piece = SlopePieceOf(y[i]);
+            pieces[i] = piece.coefficients;
+            w[i] = piece.w;
             sum[i] = pieces[i][kNormalDegree];
         }
+        // Unrolled, so that the sums stay in registers rather than make a
+        // round trip through memory at every step (the same operations).
+#pragma GCC unroll 16
         for (int j = kNormalDegree - 1; j >= 0; --j)
+#pragma GCC unroll 16
             for (int i = 0; i < N; ++i)
                 sum[i] = sum[i] * w[i] + pieces[i][j];
         for (int i = 0; i < N; ++i)

@@ -212,6 +212,13 @@ inline constexpr double kScaledTailIntegral[kNormalPieces][kNormalDegree + 1] = 
     {0x1.6d0623cc22301p-11, -0x1.e6b3f662be82dp-15, 0x1.e5def8760c7cdp-19, -0x1.ae68f15260a60p-23, 0x1.64d77673c6589p-27, -0x1.1b8894715e467p-31, 0x1.b5514785614e4p-36, -0x1.49d1c236cd42dp-40, 0x1.e8e6c4d7c3e5dp-45, -0x1.654a1f0d48489p-49, 0x1.0217f35a3c78fp-53, -0x1.7126d0949c4cdp-58},
 };
 
+// kScaledTailSlopeBelowZero[k + 2][i]: S's coefficient of (x - (k + 1/2)/4)^i on [k/4, (k + 1)/4], k = -2..-1.
+inline constexpr int kSlopePiecesBelowZero = 2;
+inline constexpr double kScaledTailSlopeBelowZero[kSlopePiecesBelowZero][kNormalDegree + 1] = {
+    {0x1.515c3e81797efp-1, -0x1.e172cf22cd062p-1, 0x1.aba1c557fff30p-1, -0x1.262da03c6681fp-1, 0x1.543f119b42273p-2, -0x1.59371613a8dccp-3, 0x1.3b59578759457p-4, -0x1.07ee4c0b356e6p-5, 0x1.99e1b0c47813ap-7, -0x1.2a15e0d68f4ddp-8, 0x1.9affcf346a45ep-10, -0x1.0b83fac622239p-11},
+    {0x1.df6f6e745b946p-2, -0x1.39a363c3a6769p-1, 0x1.0351ed766832bp-1, -0x1.4f3f8ce2d9d0ap-2, 0x1.6eb68ac1560a8p-3, -0x1.61957a394a67ep-4, 0x1.341a65620dbeep-5, -0x1.ed73db348d279p-7, 0x1.6f88f0cad31a2p-8, -0x1.00ef0bef00484p-9, 0x1.550cc82b66b5dp-11, -0x1.ac4231ee97a36p-13},
+};
+
 // Gauss-Legendre nodes and weights on [-1, 1].
 inline constexpr double kPricingNodeAt[kPricingNodes] = {0x1.f68f1d8e42e81p-1, 0x1.cee874ffb88b4p-1, 0x1.8a30aeed88f36p-1, 0x1.2cb4f05c077f9p-1, 0x1.78a8d20a8b19dp-2, 0x1.007a5f8f630e4p-3, -0x1.007a5f8f630e4p-3, -0x1.78a8d20a8b19dp-2, -0x1.2cb4f05c077f9p-1, -0x1.8a30aeed88f36p-1, -0x1.cee874ffb88b4p-1, -0x1.f68f1d8e42e81p-1};
 inline constexpr double kPricingWeight[kPricingNodes] = {0x1.8275d9dea6d8fp-5, 0x1.b60602bce6181p-4, 0x1.47d7258f22d8fp-3, 0x1.a0163e6b1ab72p-3, 0x1.de3155c256ab5p-3, 0x1.fe40ce6d4f025p-3, 0x1.fe40ce6d4f025p-3, 0x1.de3155c256ab5p-3, 0x1.a0163e6b1ab72p-3, 0x1.47d7258f22d8fp-3, 0x1.b60602bce6181p-4, 0x1.8275d9dea6d8fp-5};

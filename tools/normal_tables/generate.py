@@ -8,7 +8,7 @@ pricer, from high-precision values (mpmath, 60 digits).
 
 On each interval [k/4, (k+1)/4], k = 0..95, each is the interpolating
 polynomial in (x - (k + 1/2)/4) at the Chebyshev points, its coefficients
-rounded to double. Pieces a quarter wide need degree 11 where pieces of
+rounded to double; S also on [-1/2, 0), in two more pieces. Pieces a quarter wide need degree 11 where pieces of
 width 1 needed 17: a third fewer operations for every value of R and S. The script measures, on a grid 64 times denser than the degree,
  - the largest relative error of the rounded polynomial evaluated exactly;
  - the largest running-error bound of its evaluation by Horner's rule in
@@ -22,6 +22,7 @@ mp.mp.dps = 60
 PER_UNIT = 4  # pieces per unit of x
 REACH = 24  # the pieces cover [0, REACH)
 INTERVALS = PER_UNIT * REACH
+BELOW = 2  # pieces of S below 0, down to -1/2
 DEGREE = 11
 NODES = 12
 # The shorter rule, for t below a quarter of the longer one's reach.
@@ -146,6 +147,19 @@ def main():
             report.append(f'{name} [{k}/{PER_UNIT},{k+1}/{PER_UNIT}]: fit {float(wf / U):.3g} u, Horner {float(we / U):.3g} u')
             out.append('    {' + ', '.join(hexd(v) for v in coeffs) + '},')
         out.append('};\n')
+    # S on [-1/2, 0), where the pricing rule's nodes reach when t > a: two
+    # more pieces, so that no node needs an exponential.
+    out.append(f'// kScaledTailSlopeBelowZero[k + {BELOW}][i]: S\'s coefficient of (x - (k + 1/2)/{PER_UNIT})^i on '
+               f'[k/{PER_UNIT}, (k + 1)/{PER_UNIT}], k = -{BELOW}..-1.')
+    out.append(f'inline constexpr int kSlopePiecesBelowZero = {BELOW};')
+    out.append('inline constexpr double kScaledTailSlopeBelowZero[kSlopePiecesBelowZero][kNormalDegree + 1] = {')
+    for k in range(-BELOW, 0):
+        coeffs = fit(S, k)
+        wf, we = measure(S, k, coeffs)
+        report.append(f'kScaledTailSlopeBelowZero [{k}/{PER_UNIT},{k+1}/{PER_UNIT}]: fit {float(wf / U):.3g} u, '
+                      f'Horner {float(we / U):.3g} u')
+        out.append('    {' + ', '.join(hexd(v) for v in coeffs) + '},')
+    out.append('};\n')
     xs, ws = gauss_legendre(NODES)
     report.append(f'Gauss-Legendre {NODES} nodes: worst relative error {float(quadrature_error(xs, ws) / U):.3g} u')
     out.append('// Gauss-Legendre nodes and weights on [-1, 1].')
