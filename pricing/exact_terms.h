@@ -24,15 +24,16 @@
 // errors against MPFR and hold b to them):
 //  - t < max(1/2, a/4): the difference of R cancels (by a factor up to
 //    a/(2t), or 0.63/t near a = 0), so b = e^(-E) t sum_i w_i S(a + t u_i),
-//    the 12-point Gauss-Legendre rule (nodes u_i, weights w_i) on the
-//    integral, or the 6-point one where t < max(1/8, a/16). Every term is
+//    a Gauss-Legendre rule (nodes u_i, weights w_i) on the integral: 10
+//    nodes, or 8, 6, 5, 4 and 3 where t is below 1/2, 1/4, 1/8, 1/32 and
+//    1/128 of max(1/2, a/4), its error falling like t^(2N). Every term is
 //    positive. The rules' errors, measured by the generator of the tables
 //    at 60 digits over their regions with the rounded nodes and weights,
-//    are below 0.19 u and 0.15 u; S is within 3.8 u, and
-//    its argument, off by at most u (a + t), moves it by at most 2 u more
-//    (|S'(y)| (a + t) / S(y) < 2 in the region); the products and the
-//    pairwise sum of the twelve add 4.5 u: b within 13 u with e^(-E)
-//    (2.5 u, below);
+//    are below 0.51 u (the 4-node rule; the others 0.38 u); S is within
+//    3.8 u, and its argument, off by at most u (a + t), moves it by at most
+//    2 u more (|S'(y)| (a + t) / S(y) < 2 in the region); the products and
+//    the pairwise sum of at most ten (four additions deep) add 4.5 u: b
+//    within 14 u with e^(-E) (2.5 u, below);
 //  - otherwise, where a1 >= -1/2: R(a1) - R(a2) directly, R(a1) = e^(a1^2/2)
 //    - R(-a1) for a1 < 0 (within 7.2 u there, 3.3 u elsewhere with the
 //    rounding of a1), which cancels by R(a1) / (R(a1) - R(a2)) <= 2.5
@@ -236,17 +237,17 @@ inline double ScaledTailFrom(double y)
 // Every field is multiplied by factor (the pricer's scale, 1 for the
 // normalised values) before the last rounding, so that a value in the
 // subnormals rounds there only once.
-// The sums of the rules' terms, pairwise.
-inline double RuleSum(const double (&terms)[12])
+// The sum of terms[Begin..End), pairwise: no term passes through more than
+// four additions for the rules' ten nodes at most.
+template <int Begin, int End, int N>
+inline double PairwiseSum(const double (&terms)[N])
 {
-    const double a = (terms[0] + terms[1]) + (terms[2] + terms[3]);
-    const double b = (terms[4] + terms[5]) + (terms[6] + terms[7]);
-    const double c = (terms[8] + terms[9]) + (terms[10] + terms[11]);
-    return (a + b) + c;
-}
-inline double RuleSum(const double (&terms)[6])
-{
-    return ((terms[0] + terms[1]) + (terms[2] + terms[3])) + (terms[4] + terms[5]);
+    if constexpr (End - Begin == 1) {
+        return terms[Begin];
+    } else {
+        constexpr int middle = Begin + (End - Begin) / 2;
+        return PairwiseSum<Begin, middle>(terms) + PairwiseSum<middle, End>(terms);
+    }
 }
 
 // sum_i w_i S(a + t u_i) for the rule of N nodes u_i and weights w_i (a and
@@ -287,7 +288,7 @@ inline double RuleOf(const double (&nodes)[N], const double (&weights)[N], doubl
         for (int i = 0; i < N; ++i)
             terms[i] = weights[i] * SlopeAt(y[i]);
     }
-    return RuleSum(terms);
+    return PairwiseSum<0, N>(terms);
 }
 
 // e^(-(high + low)) times each of two factors, each to the bit what
@@ -332,10 +333,23 @@ inline NormalisedValue NormalisedOutOfTheMoney(DoubleDouble x, DoubleDouble s, d
     // a1 = a - t, a2 = a + t, each rounded once (a - t exact where it cancels).
     const double a1 = (a - t) + (aLow - tLow);
     const double a2 = (a + t) + (aLow + tLow);
-    if (t < 0.5 || t < a / 4) {
-        // The 6-point rule within a quarter of the 12-point one's reach.
-        const double sum = t < 0.125 || t < a / 16 ? RuleOf(kShortPricingNodeAt, kShortPricingWeight, a, aLow, t, tLow)
-                                                   : RuleOf(kPricingNodeAt, kPricingWeight, a, aLow, t, tLow);
+    // The rules' reach: t < max(1/2, a/4), exact in halvings.
+    const double reach = a / 4 > 0.5 ? a / 4 : 0.5;
+    if (t < reach) {
+        // The fewest nodes for t's share of the reach.
+        double sum;
+        if (t < reach / 128)
+            sum = RuleOf(kRule3NodeAt, kRule3Weight, a, aLow, t, tLow);
+        else if (t < reach / 32)
+            sum = RuleOf(kRule4NodeAt, kRule4Weight, a, aLow, t, tLow);
+        else if (t < reach / 8)
+            sum = RuleOf(kRule5NodeAt, kRule5Weight, a, aLow, t, tLow);
+        else if (t < reach / 4)
+            sum = RuleOf(kRule6NodeAt, kRule6Weight, a, aLow, t, tLow);
+        else if (t < reach / 2)
+            sum = RuleOf(kRule8NodeAt, kRule8Weight, a, aLow, t, tLow);
+        else
+            sum = RuleOf(kRule10NodeAt, kRule10Weight, a, aLow, t, tLow);
         const double integral = (t * sum + tLow * sum) * factor;
         const TwoScaled e = ExpOfMinusTimesBoth(eHigh, eLow, factor, integral);
         return {e.second, limit - e.second, e.first};

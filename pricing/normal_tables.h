@@ -9,8 +9,6 @@ inline constexpr int kNormalPieces = 96;
 inline constexpr int kNormalPiecesPerUnit = 4;
 inline constexpr double kNormalReach = 24;  // the pieces cover [0, kNormalReach)
 inline constexpr int kNormalDegree = 11;
-inline constexpr int kPricingNodes = 12;
-inline constexpr int kShortPricingNodes = 6;
 
 // kScaledTail[k][i]: coefficient of (x - (k + 1/2)/4)^i on [k/4, (k + 1)/4].
 inline constexpr double kScaledTail[kNormalPieces][kNormalDegree + 1] = {
@@ -219,10 +217,19 @@ inline constexpr double kScaledTailSlopeBelowZero[kSlopePiecesBelowZero][kNormal
     {0x1.df6f6e745b946p-2, -0x1.39a363c3a6769p-1, 0x1.0351ed766832bp-1, -0x1.4f3f8ce2d9d0ap-2, 0x1.6eb68ac1560a8p-3, -0x1.61957a394a67ep-4, 0x1.341a65620dbeep-5, -0x1.ed73db348d279p-7, 0x1.6f88f0cad31a2p-8, -0x1.00ef0bef00484p-9, 0x1.550cc82b66b5dp-11, -0x1.ac4231ee97a36p-13},
 };
 
-// Gauss-Legendre nodes and weights on [-1, 1].
-inline constexpr double kPricingNodeAt[kPricingNodes] = {0x1.f68f1d8e42e81p-1, 0x1.cee874ffb88b4p-1, 0x1.8a30aeed88f36p-1, 0x1.2cb4f05c077f9p-1, 0x1.78a8d20a8b19dp-2, 0x1.007a5f8f630e4p-3, -0x1.007a5f8f630e4p-3, -0x1.78a8d20a8b19dp-2, -0x1.2cb4f05c077f9p-1, -0x1.8a30aeed88f36p-1, -0x1.cee874ffb88b4p-1, -0x1.f68f1d8e42e81p-1};
-inline constexpr double kPricingWeight[kPricingNodes] = {0x1.8275d9dea6d8fp-5, 0x1.b60602bce6181p-4, 0x1.47d7258f22d8fp-3, 0x1.a0163e6b1ab72p-3, 0x1.de3155c256ab5p-3, 0x1.fe40ce6d4f025p-3, 0x1.fe40ce6d4f025p-3, 0x1.de3155c256ab5p-3, 0x1.a0163e6b1ab72p-3, 0x1.47d7258f22d8fp-3, 0x1.b60602bce6181p-4, 0x1.8275d9dea6d8fp-5};
-inline constexpr double kShortPricingNodeAt[kShortPricingNodes] = {0x1.dd6ca4e80a01ep-1, 0x1.528a09655c95ep-1, 0x1.e8b12d03675c5p-3, -0x1.e8b12d03675c5p-3, -0x1.528a09655c95ep-1, -0x1.dd6ca4e80a01ep-1};
-inline constexpr double kShortPricingWeight[kShortPricingNodes] = {0x1.5edf601e2dbf8p-3, 0x1.716b7b5794c1cp-2, 0x1.df24d499545e8p-2, 0x1.df24d499545e8p-2, 0x1.716b7b5794c1cp-2, 0x1.5edf601e2dbf8p-3};
+// Gauss-Legendre rules on [-1, 1]: the rule of N nodes serves t below its
+// reach times max(1/2, a/4) (nodes kRuleNNodeAt, weights kRuleNWeight).
+inline constexpr double kRule3NodeAt[3] = {0x1.8c97ef43f7248p-1, 0x0.0p+0, -0x1.8c97ef43f7248p-1};
+inline constexpr double kRule3Weight[3] = {0x1.1c71c71c71c72p-1, 0x1.c71c71c71c71cp-1, 0x1.1c71c71c71c72p-1};
+inline constexpr double kRule4NodeAt[4] = {0x1.b8e6dbcf63985p-1, 0x1.5c23fd9dd3dfcp-2, -0x1.5c23fd9dd3dfcp-2, -0x1.b8e6dbcf63985p-1};
+inline constexpr double kRule4Weight[4] = {0x1.64340f7e7b66bp-2, 0x1.4de5f840c24cap-1, 0x1.4de5f840c24cap-1, 0x1.64340f7e7b66bp-2};
+inline constexpr double kRule5NodeAt[5] = {0x1.cff6ce0533a69p-1, 0x1.13b23fd99b705p-1, 0x0.0p+0, -0x1.13b23fd99b705p-1, -0x1.cff6ce0533a69p-1};
+inline constexpr double kRule5Weight[5] = {0x1.e539ec36e038cp-3, 0x1.ea1da25ae415bp-2, 0x1.23456789abcdfp-1, 0x1.ea1da25ae415bp-2, 0x1.e539ec36e038cp-3};
+inline constexpr double kRule6NodeAt[6] = {0x1.dd6ca4e80a01ep-1, 0x1.528a09655c95ep-1, 0x1.e8b12d03675c5p-3, -0x1.e8b12d03675c5p-3, -0x1.528a09655c95ep-1, -0x1.dd6ca4e80a01ep-1};
+inline constexpr double kRule6Weight[6] = {0x1.5edf601e2dbf8p-3, 0x1.716b7b5794c1cp-2, 0x1.df24d499545e8p-2, 0x1.df24d499545e8p-2, 0x1.716b7b5794c1cp-2, 0x1.5edf601e2dbf8p-3};
+inline constexpr double kRule8NodeAt[8] = {0x1.ebab1cb0acc67p-1, 0x1.97e4ab249f41ep-1, 0x1.0d129583284b4p-1, 0x1.77ac94f3c7345p-3, -0x1.77ac94f3c7345p-3, -0x1.0d129583284b4p-1, -0x1.97e4ab249f41ep-1, -0x1.ebab1cb0acc67p-1};
+inline constexpr double kRule8Weight[8] = {0x1.9ea1d04ca0374p-4, 0x1.c76fb531d2b96p-3, 0x1.413c50a255615p-2, 0x1.736360b199343p-2, 0x1.736360b199343p-2, 0x1.413c50a255615p-2, 0x1.c76fb531d2b96p-3, 0x1.9ea1d04ca0374p-4};
+inline constexpr double kRule10NodeAt[10] = {0x1.f2a3e062af2d8p-1, 0x1.bae995e9cb2f3p-1, 0x1.5bdb9228de198p-1, 0x1.bbcc009016adcp-2, 0x1.30e507891e27ap-3, -0x1.30e507891e27ap-3, -0x1.bbcc009016adcp-2, -0x1.5bdb9228de198p-1, -0x1.bae995e9cb2f3p-1, -0x1.f2a3e062af2d8p-1};
+inline constexpr double kRule10Weight[10] = {0x1.1115f8b62dc1fp-4, 0x1.32138c878efe5p-3, 0x1.c0b059d00bc31p-3, 0x1.13baa7a559bfep-2, 0x1.2e9de7014d6efp-2, 0x1.2e9de7014d6efp-2, 0x1.13baa7a559bfep-2, 0x1.c0b059d00bc31p-3, 0x1.32138c878efe5p-3, 0x1.1115f8b62dc1fp-4};
 
 }  // namespace tavrix::detail

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes pricing/normal_tables.h (python3 generate.py > pricing/normal_tables.h): the polynomial pieces of the normal
-distribution's scaled tails, and the Gauss-Legendre rule of the exact
+distribution's scaled tails, and the Gauss-Legendre rules of the exact
 pricer, from high-precision values (mpmath, 60 digits).
 
   R(x) = e^(x^2/2) Phi(-x)           (the scaled lower tail)
@@ -24,10 +24,11 @@ REACH = 24  # the pieces cover [0, REACH)
 INTERVALS = PER_UNIT * REACH
 BELOW = 2  # pieces of S below 0, down to -1/2
 DEGREE = 11
-NODES = 12
-# The shorter rule, for t below a quarter of the longer one's reach.
-SHORT_NODES = 6
-SHORT_REACH = mp.mpf(1) / 4
+# The pricer's Gauss-Legendre rules: (nodes, reach), each for t below its
+# reach times max(1/2, a/4), the fewest nodes whose measured error stays
+# below about half a unit.
+RULES = [(3, mp.mpf(1) / 128), (4, mp.mpf(1) / 32), (5, mp.mpf(1) / 8), (6, mp.mpf(1) / 4), (8, mp.mpf(1) / 2),
+         (10, mp.mpf(1))]
 U = mp.mpf(2) ** -53
 INV_SQRT_2PI = 1 / mp.sqrt(2 * mp.pi)
 
@@ -135,8 +136,7 @@ def main():
     out.append(f'inline constexpr int kNormalPiecesPerUnit = {PER_UNIT};')
     out.append(f'inline constexpr double kNormalReach = {REACH};  // the pieces cover [0, kNormalReach)')
     out.append(f'inline constexpr int kNormalDegree = {DEGREE};')
-    out.append(f'inline constexpr int kPricingNodes = {NODES};')
-    out.append(f'inline constexpr int kShortPricingNodes = {SHORT_NODES};\n')
+    out.append('')
     report = []
     for name, f in (('kScaledTail', R), ('kScaledTailIntegral', S)):
         out.append(f'// {name}[k][i]: coefficient of (x - (k + 1/2)/{PER_UNIT})^i on [k/{PER_UNIT}, (k + 1)/{PER_UNIT}].')
@@ -160,17 +160,15 @@ def main():
                       f'Horner {float(we / U):.3g} u')
         out.append('    {' + ', '.join(hexd(v) for v in coeffs) + '},')
     out.append('};\n')
-    xs, ws = gauss_legendre(NODES)
-    report.append(f'Gauss-Legendre {NODES} nodes: worst relative error {float(quadrature_error(xs, ws) / U):.3g} u')
-    out.append('// Gauss-Legendre nodes and weights on [-1, 1].')
-    out.append('inline constexpr double kPricingNodeAt[kPricingNodes] = {' + ', '.join(hexd(x) for x in xs) + '};')
-    out.append('inline constexpr double kPricingWeight[kPricingNodes] = {' + ', '.join(hexd(w) for w in ws) + '};')
-    xs, ws = gauss_legendre(SHORT_NODES)
-    report.append(f'Gauss-Legendre {SHORT_NODES} nodes, a quarter of the reach: worst relative error '
-                  f'{float(quadrature_error(xs, ws, SHORT_REACH) / U):.3g} u')
-    out.append('inline constexpr double kShortPricingNodeAt[kShortPricingNodes] = {' + ', '.join(hexd(x) for x in xs) + '};')
-    out.append('inline constexpr double kShortPricingWeight[kShortPricingNodes] = {' + ', '.join(hexd(w) for w in ws) +
-               '};\n')
+    out.append('// Gauss-Legendre rules on [-1, 1]: the rule of N nodes serves t below its')
+    out.append('// reach times max(1/2, a/4) (nodes kRuleNNodeAt, weights kRuleNWeight).')
+    for n, reach in RULES:
+        xs, ws = gauss_legendre(n)
+        report.append(f'Gauss-Legendre {n} nodes, reach {reach}: worst relative error '
+                      f'{float(quadrature_error(xs, ws, reach) / U):.3g} u')
+        out.append(f'inline constexpr double kRule{n}NodeAt[{n}] = {{' + ', '.join(hexd(x) for x in xs) + '};')
+        out.append(f'inline constexpr double kRule{n}Weight[{n}] = {{' + ', '.join(hexd(w) for w in ws) + '};')
+    out.append('')
     out.append('}  // namespace tavrix::detail')
     text = '\n'.join(out) + '\n'
     if len(sys.argv) == 3 and sys.argv[1] == '--check':
