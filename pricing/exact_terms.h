@@ -58,6 +58,7 @@
 #include "pricing/implied_volatility.h"
 #include "pricing/normal_distribution.h"
 #include "pricing/normal_tables.h"
+#include "pricing/unguarded.h"
 
 namespace tavrix::detail {
 
@@ -120,7 +121,7 @@ inline DoubleDouble Divide(DoubleDouble n, double d)
 inline DoubleDouble Quotient(double x, double y) { return Divide({x, 0.0}, y); }
 
 // e^(v.high + v.low) = e^high (1 + low): within 1.5 u for |low| < 2^-40.
-inline double ExpOf(DoubleDouble v) { return Exp(v.high) * (1 + v.low); }
+inline double ExpOf(DoubleDouble v) { return ExpUnguarded(v.high) * (1 + v.low); }
 
 // sqrt(v) for v.high >= 0: the rounded root r and (v - r^2) / (2r), r^2
 // exact; within some 2^-100 of the root, relative.
@@ -166,7 +167,7 @@ inline ExactTerms ExactTermsOf(const ImpliedVolatilityRequest& option)
         const double remainder = (S - product.high) - product.low;  // S - ratio K
         logRatio = Normalised(parts.high, parts.low + remainder / S);
     } else {
-        logRatio = {Log(ratio), 0.0};
+        logRatio = {LogUnguarded(ratio), 0.0};
     }
     const DoubleDouble carry = Multiply(Add(r, {-q.high, -q.low}), T);
     const DoubleDouble x = Add(logRatio, carry);
@@ -301,10 +302,10 @@ inline TwoScaled ExpOfMinusTimesBoth(double high, double low, double first, doub
 {
     const double scaledFirst = first - first * low, scaledSecond = second - second * low;
     if (high < 700) {
-        const double e = Exp(-high);
+        const double e = ExpUnguarded(-high);
         return {e * scaledFirst, e * scaledSecond};
     }
-    const double half = Exp(-(high / 2));
+    const double half = ExpUnguarded(-(high / 2));
     return {(half * scaledFirst) * half, (half * scaledSecond) * half};
 }
 
@@ -385,7 +386,7 @@ inline double TwoSinhHalf(DoubleDouble x)
             sum = sum * y2 + c;
         value = 2 * (y + y * (y2 * sum));
     } else {
-        const double e = Exp(std::fabs(y));
+        const double e = ExpUnguarded(std::fabs(y));
         const double magnitude = e - 1 / e;
         value = y < 0 ? -magnitude : magnitude;
     }

@@ -9,6 +9,7 @@
 #include "pricing/elementary_functions.h"
 #include "pricing/float_environment.h"
 #include "pricing/normal_tables.h"
+#include "pricing/unguarded.h"
 
 namespace tavrix {
 
@@ -101,11 +102,11 @@ double ExpOfMinusTimes(double high, double low, double factor)
     // correctly rounded (0.5 u); the product rounds once (0.5 u).
     const double scaled = factor - factor * low;
     if (high < 700)
-        return Exp(-high) * scaled;
+        return ExpUnguarded(-high) * scaled;
     // e^-high alone would be subnormal, rounded twice over: take its two
     // halves (high / 2 exact), each normal, and round into the subnormals
     // once, at the last product. Two more roundings: 2.5 u in all.
-    const double half = Exp(-(high / 2));
+    const double half = ExpUnguarded(-(high / 2));
     return (half * scaled) * half;
 }
 
@@ -182,7 +183,7 @@ static double ErfcxInOurEnvironment(double x)
     if (x < -27)
         return std::numeric_limits<double>::infinity();
     const detail::ExactSquare square = detail::SquareOf(x);
-    const double growth = Exp(square.high) * (1 + square.low);
+    const double growth = detail::ExpUnguarded(square.high) * (1 + square.low);
     return 2 * growth - ScaledErfcOfPositive(-x);
 }
 
