@@ -134,6 +134,23 @@ inline DoubleDouble SquareRoot(DoubleDouble v)
     return Normalised(r, (((v.high - square.high) - square.low) + v.low) / (2 * r));
 }
 
+// 1/365 and 1/100 as double-doubles, within 2^-110 of themselves.
+inline constexpr DoubleDouble kInverseDaysInYear{0x1.6719f3601671ap-9, -0x1.93fd31cc193fdp-66};
+inline constexpr DoubleDouble kInverseHundred{0x1.47ae147ae147bp-7, -0x1.eb851eb851eb8p-63};
+
+// v / d as v times c = 1/d, a double-double constant: v c.high exactly, plus
+// v c.low, within some 2^-104 of v / d, relative. Its high part is v / d
+// correctly rounded, as a division gives it, for d = 365 or 100: v / d is
+// at least some 2^-63 of itself from any point halfway between two doubles
+// (v has 53 bits, d's odd factor 73 or 25 at most 7), far more than the
+// error. No division, which costs most in the terms. For |v| below 2^996,
+// as TwoProduct needs.
+inline DoubleDouble TimesInverse(double v, DoubleDouble c)
+{
+    const DoubleDouble p = TwoProduct(v, c.high);
+    return Normalised(p.high, p.low + v * c.low);
+}
+
 // An option's volatility-free terms for the exact method.
 struct ExactTerms {
     DoubleDouble x;  // ln(F/K) = ln(S/K) + (r - q) T
@@ -150,15 +167,15 @@ struct ExactTerms {
 // The terms of option: ln(S/K) from Log's fast path before its rounding
 // (within 2^-70 of the logarithm, relative) of the rounded quotient, with
 // the quotient's own rounding added back as (S - qK)/S; T, r and q as
-// double-double quotients of the inputs, so that (r - q) T and x/2 - rT are
+// double-double quotients of the inputs (TimesInverse), so that (r - q) T and x/2 - rT are
 // within some 2^-100 of their magnitudes. Inputs: spot and strike positive
 // and finite; other values give NaNs or infinities, as the pricer's do.
 inline ExactTerms ExactTermsOf(const ImpliedVolatilityRequest& option)
 {
     const double S = option.spot, K = option.strike;
-    const DoubleDouble T = Quotient(option.days, 365);
-    const DoubleDouble r = Quotient(option.ratePercent, 100);
-    const DoubleDouble q = Quotient(option.dividendPercent, 100);
+    const DoubleDouble T = TimesInverse(option.days, kInverseDaysInYear);
+    const DoubleDouble r = TimesInverse(option.ratePercent, kInverseHundred);
+    const DoubleDouble q = TimesInverse(option.dividendPercent, kInverseHundred);
     DoubleDouble logRatio;
     const double ratio = S / K;
     if (ratio > 0 && ratio < std::numeric_limits<double>::infinity()) {
