@@ -339,8 +339,13 @@ inline NormalisedValue NormalisedOutOfTheMoney(DoubleDouble x, DoubleDouble s, d
     if (!(s.high < std::numeric_limits<double>::infinity()))
         return {limit, 0.0, 0.0};
     // h = x / s <= 0: the quotient by s.high, then times 1 - s.low/s.high.
-    DoubleDouble h = Divide(x, s.high);
-    h = Normalised(h.high, h.low - h.high * (s.low / s.high));
+    // The low parts by the reciprocal, worked out beside the quotient, not
+    // after it: relative errors of a few u on parts below 2^-52 of h.
+    const double inverse = 1 / s.high;
+    const double quotient = x.high / s.high;
+    const DoubleDouble product = TwoProduct(quotient, s.high);
+    const double remainder = ((x.high - product.high) - product.low) + x.low;
+    const DoubleDouble h = Normalised(quotient, (remainder - quotient * s.low) * inverse);
     const double t = s.high / 2, tLow = s.low / 2;
     const double a = -h.high, aLow = -h.low;
     // E = (h^2 + t^2) / 2 as a double-double.
