@@ -1,6 +1,7 @@
 // The exact implied volatility: the root, in the total volatility
 // s = sigma sqrt(T), of the normalised value of the option out of the money
-// (exact_terms.h), by Halley's method on a logarithm inside a bracket.
+// (exact_terms.h), from an estimate that needs no exact pricing and, as a
+// rule, one exact pricing and one quartic step on a logarithm.
 //
 // Why the bound of exact_implied_volatility.h holds. Write P for the
 // option's own normalised price (market price over K e^(x/2 - rT)), b for
@@ -15,30 +16,80 @@
 //  - The function: the computed B (and complement) is within a few u of
 //    itself (at most 6 u measured against MPFR across the regimes; the
 //    first-order bounds of exact_terms.h are looser).
-//  - The root: the search ends with s where the computed B crosses b (or
-//    within 2^-72 of where it would), so |B(s) - b| is within the sum of
-//    the two errors, some 10 u P at most as measured, and s is within
-//    10 u P / B'(s) = 10 u s (P / (s B'(s))) of the exact root. P / (s B')
-//    is price / (sigma vega), so this is the first term of the bound, with
-//    room; the rounding of s / sqrt(T) into the volatility (1.5 u) and the
-//    last bracket (1 u) fit in the second.
+//  - The root: the search ends with a step from an exact pricing at some s
+//    near the root. The step's own error (what it would leave with exact
+//    arithmetic) is below 2^-58 s, u s / 32 (see the search, below); the
+//    objective it starts from, ln(B(s)/b), is off by the errors of B and b
+//    and the rounding of the quotient, some 10 u P / b at most as measured,
+//    which moves the step by that over the objective's slope B'/b: 10 u P /
+//    B'(s) = 10 u s (P / (s B'(s))). P / (s B') is price / (sigma vega), so
+//    this is the first term of the bound, with room; the rounding of the
+//    step, of s / sqrt(T) into the volatility (1.5 u) and the step's own
+//    error fit in the second.
 // The tests check the whole bound against a 320-bit inversion.
 //
-// The search. B is convex in s below the inflection point s_c = sqrt(2|x|)
-// (B'' = B' (x^2/s^3 - s/4)) and concave above it; the bracket starts as
-// (0, s_c] or [s_c, inf) by the side of B(s_c) the target lies. The search
-// solves ln(B(s)/b) = 0 where b <= c, else ln(c/C(s)) = 0, C = e^(-|x|/2)
-// - B (the smaller of the two is the one known to a few u of itself, the
-// other to u of the limit only); both increase in s, and their logarithms
-// are close to linear in the far tails where B or C falls like
-// e^(-x^2/(2s^2)) or e^(-s^2/8). Halley's method from the first guesses
-// below takes 2 to 5 pricings (7 at most on the benchmark's grid of 11,828
-// options), besides the one at the inflection point. The quotient inside
-// the logarithm rounds once (u), not ln B - ln b, whose rounding at |ln b| ~
-// 700 would swamp the difference. A step that leaves the bracket is
-// replaced by Newton's, then by bisection (geometric where the bracket
-// spans decades), so the search always ends: a bracket of doubles shrinks
-// to adjacent ends in at most 2 x 64 halvings.
+// The search solves ln(B(s)/b) = 0 where b <= c, else ln(c/C(s)) = 0,
+// C = e^(-|x|/2) - B (the smaller of the two is the one known to a few u of
+// itself, the other to u of the limit only); both increase in s, and their
+// logarithms are close to linear in the far tails where B or C falls like
+// e^(-x^2/(2s^2)) or e^(-s^2/8). The quotient inside the logarithm rounds
+// once (u), not ln B - ln b, whose rounding at |ln b| ~ 700 would swamp
+// the difference.
+//
+// The estimate. B is convex in s below the inflection point s_c =
+// sqrt(2|x|) (B'' = B' (x^2/s^3 - s/4)) and concave above it, and there
+// a1 = 0, E = |x|/2: B(s_c) = e^(x/2) (1/2 - R(s_c)), with no exponential
+// but the limit's. A first guess from B(s_c) (EstimateOf gives the three
+// forms: the root of the quadratic model of B near the money, the
+// Gaussian tail below s_c, the tangent or the tail of C above it), off by
+// 10^-4 of s near the money to some 60 % where |x|/s is 1 to 2, then
+// quartic steps (below) on the objective
+// evaluated in doubles from the closed forms
+//   ln(B/b) = ln(R(a1) - R(a2)) - E - ln b,  g' = 1/(sqrt(2 pi) (R(a1) - R(a2))),
+//   ln(c/C) = ln c + E - ln(R(-a1) + R(a2)), g' = 1/(sqrt(2 pi) (R(-a1) + R(a2))),
+// (B = e^(-E) (R(a1) - R(a2)) and C = e^(-E) (R(-a1) + R(a2)), exact_terms.h;
+// B' = e^(-E)/sqrt(2 pi)), with R(y) = e^(y^2/2) - R(-y) for y < 0: a
+// logarithm and two values of R a step, a sixth of an exact pricing, and
+// no exponential but where a1 or -a1 < 0. The difference R(a1) - R(a2)
+// cancels where t is small against a (by a/(2t)) and the sum of E and the
+// logarithms rounds at u (E + |ln b|), so the root of the estimate's
+// objective is off, measured, by at most 10^-13 of s on the benchmark's
+// grid and 2 10^-9 in the tests (s ~ 10^-7, where R(a1) - R(a2) cancels
+// most). The estimate ends within 5 10^-8 of s of the root on the grid
+// (median 10^-12), and the exact step that follows removes that. Nothing here decides the result: an estimate
+// off by any amount costs pricings, not accuracy.
+//
+// The steps. On an increasing g with h = -g/g', a2 = g''/(2 g'),
+// a3 = g'''/(6 g'), the quartic (Householder) step
+//   d = h (1 + a2 h) / (1 + 2 a2 h + a3 h^2)
+// agrees with the reversion of g's cubic Taylor polynomial, h - a2 h^2 +
+// (2 a2^2 - a3) h^3, to that order, and its error, what it leaves of the
+// distance to the root, is of the order of d^4. The derivatives cost no
+// pricing: B''/B' = k = x^2/s^3 - s/4 and B'''/B' = k^2 + k', k' =
+// -3 x^2/s^4 - 1/4 (RatiosAt has the ratios of both objectives). The
+// error's constant, measured at 80 digits by tools/exact_inverse/
+// quartic_step.py on 25,000 roots (|x| from 10^-14 to 10^3, s from 10^-5
+// to 316, both objectives, starting points 10^-6 to 10^-2 of s away), is
+// below 0.85 (1 + |x| + s^2/4) / s^3 (the scale of g's derivatives: 1/s
+// near the money, |x|/s^2 and s about the tails and the inflection point):
+// the error after a step d is below 0.85 F (d/s)^4 s, F = 1 + |x| + s^2/4.
+// The search stops after the exact pricing whose quartic step has
+// F (d/s)^4 <= 2^-58 (below 2^-58.2 s left; d/s up to about 2^-15 F^(-1/4),
+// 3 10^-5 on the grid), or whose Newton step (taken where the quartic one
+// leaves the bracket) has 2 |a2 s| (d/s)^2 <= 2^-58 (Newton's error is
+// a2 d^2 to first order; the 2 covers the next). The estimate stops where
+// F^2 (d/s)^4 <= 2^-20, so that its error, some F (d/s)^4 < 2^-20 / F of
+// s, leaves one exact step within that reach: on the benchmark's grid of
+// 11,828 options, every inverse takes one exact pricing.
+//
+// The fallback. Each exact pricing tells the side of the root it lies on:
+// the bracket [lo, hi] starts as [0, inf) and shrinks with them. A step
+// that leaves the bracket is replaced by Newton's, then by bisection
+// (geometric where the bracket spans decades), and after 64 steps
+// bisection alone, so the search always ends: a bracket of doubles shrinks
+// to adjacent ends in at most 2 x 64 halvings. It returns no value but
+// one that passed one of those tests, an s at which the objective is 0,
+// or the end of a bracket of adjacent doubles.
 
 #include "pricing/exact_implied_volatility.h"
 
@@ -49,6 +100,8 @@
 #include "pricing/elementary_functions.h"
 #include "pricing/exact_terms.h"
 #include "pricing/float_environment.h"
+#include "pricing/normal_distribution.h"
+#include "pricing/normal_tables.h"
 
 namespace tavrix {
 
@@ -74,6 +127,169 @@ double Between(double lo, double hi)
     return lo + (hi - lo) / 2;
 }
 
+// R(y) = e^(y^2/2) Phi(-y) for y >= 0 from the same pieces as
+// detail::ScaledTail, summed by Estrin's scheme rather than Horner's: not
+// the same doubles, and a few u less accurate, but with a third of the
+// chain of dependent operations, which is what an estimate waits on.
+double QuickScaledTail(double y)
+{
+    static_assert(detail::kNormalDegree == 17);
+    if (!(y < detail::kNormalPieces))
+        return detail::ScaledTail(y);
+    const int k = static_cast<int>(y);
+    const double* c = detail::kScaledTail[k];
+    const double w = y - (k + 0.5);
+    const double w2 = w * w;
+    const double w4 = w2 * w2;
+    const double w8 = w4 * w4;
+    const double w16 = w8 * w8;
+    double pair[9];
+    for (int i = 0; i < 9; ++i)
+        pair[i] = c[2 * i] + c[2 * i + 1] * w;
+    const double quad0 = pair[0] + pair[1] * w2, quad1 = pair[2] + pair[3] * w2;
+    const double quad2 = pair[4] + pair[5] * w2, quad3 = pair[6] + pair[7] * w2;
+    const double eight0 = quad0 + quad1 * w4, eight1 = quad2 + quad3 * w4;
+    return (eight0 + eight1 * w8) + pair[8] * w16;
+}
+
+// R(y) for any y: e^(y^2/2) - R(-y) below 0 (+inf where that overflows,
+// which the caller takes as no estimate).
+double ScaledTailAnywhere(double y)
+{
+    if (y >= 0)
+        return QuickScaledTail(y);
+    return Exp(y * y / 2) - QuickScaledTail(-y);
+}
+
+// The ratios of an objective's derivatives at s: a2 = g''/(2 g') and
+// a3 = g'''/(6 g'), from q = g' = B'/B (on the value) or B'/C (on the
+// complement), k = B''/B' = x^2/s^3 - s/4 and B'''/B' = k^2 + k',
+// k' = -3 x^2/s^4 - 1/4:
+//   ln(B/b):  g''/g' = k - q,  g'''/g' = k^2 + k' - 3 q k + 2 q^2;
+//   ln(c/C):  g''/g' = k + q,  g'''/g' = k^2 + k' + 3 q k + 2 q^2.
+struct Ratios {
+    double a2;
+    double a3;
+};
+
+Ratios RatiosAt(double s, double squaredX, double q, bool onValue)
+{
+    constexpr double kSixth = 1.0 / 6;
+    const double inverse = 1 / s;
+    const double over = squaredX * (inverse * inverse);
+    const double k = over * inverse - s / 4;
+    const double even = (k * k - (3 * (over * (inverse * inverse)) + 0.25)) + 2 * (q * q);
+    const double odd = 3 * (q * k);
+    return onValue ? Ratios{(k - q) / 2, (even - odd) * kSixth} : Ratios{(k + q) / 2, (even + odd) * kSixth};
+}
+
+// The quartic (Householder) step on g from Newton's, h = -g/g', and the
+// ratios: h (1 + a2 h) / (1 + 2 a2 h + a3 h^2), which agrees with the
+// reversion of the cubic Taylor polynomial, h - a2 h^2 + (2 a2^2 - a3) h^3,
+// to that order, so the error after it is of the order of h^4. Where the
+// rational factor strays from 1 by a factor of 2 (a step too long for the
+// cubic model), Newton's step h instead.
+struct Step {
+    double size;
+    double newton;
+    bool quartic;
+};
+
+Step StepFrom(double h, Ratios r)
+{
+    const double factor = (1 + r.a2 * h) / ((1 + 2 * (r.a2 * h)) + (r.a3 * h) * h);
+    if (factor > 0.5 && factor < 2)
+        return {h * factor, h, true};
+    return {h, h, false};
+}
+
+// The estimate the exact search starts from, for x = -|x| <= 0, 0 < b and
+// 0 < c, logTarget = ln b on the value, ln c on the complement: a first
+// guess from the shape of B about the inflection point, then quartic steps
+// on the objective evaluated in doubles from its closed form without the
+// exact pricer's care (see the comment at the top).
+double EstimateOf(double absX, double squaredX, double limit, double b, double c, bool onValue, double logTarget)
+{
+    // B and C at s_c = sqrt(2|x|), where a1 = 0 and E = |x|/2:
+    // B(s_c) = e^(x/2) (1/2 - R(s_c)), C(s_c) = e^(x/2) (1/2 + R(s_c)),
+    // the slope B'(s_c) = e^(x/2)/sqrt(2 pi).
+    const double inflection = std::sqrt(2 * absX);
+    const double tail = QuickScaledTail(inflection);
+    const double below = limit * (0.5 - tail);
+    constexpr double kSqrtTwoPi = 0x1.40d931ff62706p+1;
+    constexpr double kInversePi = 0x1.45f306dc9c883p-2;
+    double s;
+    if (absX > 0 && b <= below) {
+        // Below s_c (b < B(s_c) < e^(x/2)/2 < c, so logTarget is ln b).
+        // Near the money, where t is small, the midpoint rule on the
+        // integral of S gives B ~ e^(-a^2/2) s S(a) = s psi(a), psi(a) =
+        // phi(a) - a Phi(-a) = 1/sqrt(2 pi) - a/2 + a^2/(2 sqrt(2 pi)) +
+        // O(a^3): b = s/sqrt(2 pi) - |x|/2 + x^2/(2 sqrt(2 pi) s), whose
+        // larger root is s = sqrt(2 pi) (beta + sqrt(beta^2 - x^2/pi)) / 2,
+        // beta = b + |x|/2. Where that puts a = |x|/s below 1, it; else the
+        // tail B(s) ~ B(s_c) e^(-(x^2/2)(1/s^2 - 1/s_c^2)).
+        const double beta = b + absX / 2;
+        const double discriminant = beta * beta - squaredX * kInversePi;
+        const double nearMoney = discriminant >= 0 ? kSqrtTwoPi * (beta + std::sqrt(discriminant)) / 2 : 0.0;
+        if (nearMoney > absX) {
+            s = nearMoney;
+        } else {
+            const double fall = Log(below) - logTarget;
+            s = 1 / std::sqrt(1 / (2 * absX) + 2 * fall / squaredX);
+        }
+    } else {
+        // Above s_c: C(s) ~ C(s_c) e^(-(s^2 - s_c^2)/8), or the tangent at
+        // s_c where c is large, as the tail reaches no further.
+        const double logC = onValue ? Log(c) : logTarget;
+        const double fromTail = std::sqrt(2 * absX + 8 * (Log(limit * (0.5 + tail)) - logC));
+        const double tangent = inflection + kSqrtTwoPi * (b / limit - (0.5 - tail));
+        s = c > 0.3 * limit && tangent > inflection ? tangent : fromTail;
+    }
+    if (!(s > 0 && s < kInfinity))
+        return 1.0;
+
+    // B(s) = e^(-E) (R(a1) - R(a2)) and C(s) = e^(-E) (R(-a1) + R(a2)),
+    // a1,2 = |x|/s -+ s/2, E = x^2/(2 s^2) + s^2/8 (exact_terms.h), so
+    //   ln(B/b) = ln(R(a1) - R(a2)) - E - ln b,  g' = 1/(sqrt(2 pi) (R(a1) - R(a2))),
+    //   ln(c/C) = ln c + E - ln(R(-a1) + R(a2)), g' = 1/(sqrt(2 pi) (R(-a1) + R(a2))),
+    // as B' = e^(-E)/sqrt(2 pi): no exponential but where a1 or -a1 < 0.
+    for (int step = 0; step < 8; ++step) {
+        const double a = absX / s, t = s / 2;
+        const double e = (a * a + t * t) / 2;
+        const double upper = QuickScaledTail(a + t);
+        const double inner = onValue ? ScaledTailAnywhere(a - t) - upper : ScaledTailAnywhere(t - a) + upper;
+        if (!(inner > 0 && inner < kInfinity))
+            break;
+        const double g = onValue ? (Log(inner) - e) - logTarget : (logTarget + e) - Log(inner);
+        const double slope = kInverseSqrtTwoPi / inner;
+        const Step next = StepFrom(-g * (kSqrtTwoPi * inner), RatiosAt(s, squaredX, slope, onValue));
+        // At most a factor of 8 a step, as the model may be far off.
+        const double moved = s + next.size;
+        if (std::isnan(moved))
+            break;
+        if (!(moved > s / 8)) {
+            s = s / 8;
+            continue;
+        }
+        if (!(moved < 8 * s)) {
+            if (!(moved < kInfinity))
+                break;
+            s = 8 * s;
+            continue;
+        }
+        // The error after a step of d is some F (d/s)^4 of s, F = 1 + |x| +
+        // s^2/4, and one exact step ends the search from an error below
+        // (2^-58 / F)^(1/4): this ends the estimate with some room where
+        // F^2 (d/s)^4 <= 2^-20 (unless the doubles' own rounding is larger).
+        const double relative = next.size / s;
+        const double reach = 1 + absX + s * s / 4;
+        s = moved;
+        if ((relative * relative) * (relative * relative) * (reach * reach) <= 0x1p-20)
+            break;
+    }
+    return s;
+}
+
 // The total volatility whose normalised value out of the money is b, its
 // complement c, for x = -|x| <= 0 (a double-double), 0 < b and 0 < c.
 double TotalVolatilityOf(detail::DoubleDouble x, double b, double c)
@@ -81,40 +297,18 @@ double TotalVolatilityOf(detail::DoubleDouble x, double b, double c)
     const double absX = -x.high;
     const double limit = detail::OutsideLimit(x);
     const double squaredX = absX * absX;
-    const double inflection = std::sqrt(2 * absX);
-    const detail::NormalisedValue atInflection = absX > 0
-                                                     ? detail::NormalisedOutOfTheMoney(x, {inflection, 0.0}, 1.0, limit)
-                                                     : detail::NormalisedValue{0.0, 1.0, 1.0};
-    const bool lower = absX > 0 && b <= atInflection.value;
-    double lo = lower ? 0.0 : inflection;
-    double hi = lower ? inflection : kInfinity;
-
-    // First guesses: B(s) ~ B(s_c) e^(-(x^2/2)(1/s^2 - 1/s_c^2)) below the
-    // inflection point, C(s) ~ C(s_c) e^(-(s^2 - s_c^2)/8) above it, or the
-    // tangent at s_c (where the slope is largest, so the root lies beyond
-    // it) where b is below the tail's reach.
-    double s;
-    if (lower) {
-        const double fall = Log(atInflection.value / b);
-        s = 1 / std::sqrt(1 / (inflection * inflection) + 2 * fall / squaredX);
-    } else {
-        const double tail = std::sqrt(inflection * inflection + 8 * Log(atInflection.complement / c));
-        const double slope = atInflection.density * kInverseSqrtTwoPi;
-        const double tangent = inflection + (b - atInflection.value) / slope;
-        const double total = atInflection.value + atInflection.complement;
-        s = c > 0.3 * total && tangent > inflection ? tangent : tail;
-    }
-    if (!(s > lo && s < hi))
-        s = Between(lo, hi);
-
     // The objective on B where b is the smaller of b and c, on C where c
     // is: each known to a few u of itself, the other only to u of the limit.
     const bool onValue = b <= c;
-    bool last = false;
+    const double logTarget = Log(onValue ? b : c);
+    double s = EstimateOf(absX, squaredX, limit, b, c, onValue, logTarget);
+    // The bracket, from the sides of the root the exact pricings find.
+    double lo = 0.0;
+    double hi = kInfinity;
     for (int step = 0; step < 256; ++step) {
         const detail::NormalisedValue v = detail::NormalisedOutOfTheMoney(x, {s, 0.0}, 1.0, limit);
         const double value = onValue ? v.value : v.complement;
-        // The objective, increasing in s, and its first two derivatives.
+        // The objective, increasing in s.
         const double f = onValue ? Log(value / b) : Log(c / value);
         if (f == 0)
             return s;
@@ -124,23 +318,28 @@ double TotalVolatilityOf(detail::DoubleDouble x, double b, double c)
             hi = s;
         else
             return kNaN;  // NaN from the pricer: no volatility to give
-        const double slope = v.density * kInverseSqrtTwoPi;
-        const double f1 = slope / value;
-        const double curvature = slope * (squaredX / (s * s * s) - s / 4);
-        const double f2 = onValue ? curvature / value - f1 * f1 : curvature / value + f1 * f1;
-        const double newton = -f / f1;
-        const double correction = 1 + newton * f2 / (2 * f1);
-        const double halley = correction > 0.5 && correction < 2 ? newton / correction : newton;
-        // Halley's step; where it leaves the bracket, Newton's (which on a
-        // concave or convex stretch lands on the root's near side, not
-        // beyond the bracket); where that does too, bisection.
-        double next = s + halley;
-        if (!(next > lo && next < hi))
-            next = s + newton;
-        // A step this small leaves an error of the order of its cube (and
-        // the pricing's noise): done, even where it rounds to s itself or
-        // to an end of the bracket.
-        if (std::fabs(next - s) <= 0x1p-24 * s && next >= lo && next <= hi)
+        const double slope = v.density * kInverseSqrtTwoPi / value;
+        const Ratios r = RatiosAt(s, squaredX, slope, onValue);
+        const Step taken = StepFrom(-f / slope, r);
+        // The quartic step; where it leaves the bracket, Newton's; where
+        // that does too, bisection.
+        double next = s + taken.size;
+        bool quartic = taken.quartic;
+        if (!(next > lo && next < hi)) {
+            next = s + taken.newton;
+            quartic = false;
+        }
+        const bool inside = next >= lo && next <= hi;
+        // The error the step leaves, relative to s: below
+        // (1 + |x| + s^2/4) (d/s)^4 for a quartic step of d (see the
+        // comment at the top), and some |a2 s| (d/s)^2 for Newton's, twice
+        // that with the terms of higher order. Where it is below 2^-58,
+        // done, even where next rounds to s itself or to an end of the
+        // bracket.
+        const double relative = std::fabs(next - s) / s;
+        const double squared = relative * relative;
+        const double left = quartic ? squared * squared * (1 + absX + s * s / 4) : 2 * squared * std::fabs(r.a2 * s);
+        if (inside && left <= 0x1p-58)
             return next;
         // After 64 steps (never reached in the tests, where the steps
         // settle in a handful), bisection alone: it ends below.
@@ -151,13 +350,8 @@ double TotalVolatilityOf(detail::DoubleDouble x, double b, double c)
             if (middle <= lo || middle >= hi)
                 return f < 0 ? hi : lo;
             s = middle;
-            last = false;
             continue;
         }
-        // After a step below 2^-12, one more: its error is below 2^-36.
-        if (last)
-            return next;
-        last = std::fabs(next - s) <= 0x1p-12 * s;
         s = next;
     }
     // Unreachable: 64 steps, then at most some 11 geometric halvings from

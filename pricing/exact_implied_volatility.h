@@ -38,10 +38,11 @@ struct ExactVolatility {
 //    that are not positive and finite, or a rate or dividend yield that is
 //    not finite: NaN and aboveRange, as the calculator's status gives for
 //    a price its pricer cannot reach.
-// The search cannot stop unconverged: it keeps a bracket of the root and
-// ends only at a step below 2^-24 of the volatility, one step after a step
-// below 2^-12, or where the bracket's ends are adjacent doubles, which
-// bisection alone reaches in at most some 120 steps.
+// The search cannot stop unconverged: it keeps a bracket of the root from
+// the exact pricings and ends only at a step from one of them whose own
+// error is bounded below 2^-58 of the volatility, or where the bracket's
+// ends are adjacent doubles, which bisection alone reaches in at most some
+// 120 steps.
 ExactVolatility ExactImpliedVolatility(const ImpliedVolatilityRequest& request);
 
 // Many requests at once: results[i] and statuses[i] for requests[i], to the
