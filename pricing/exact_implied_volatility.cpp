@@ -39,11 +39,11 @@
 // The estimate. B is convex in s below the inflection point s_c =
 // sqrt(2|x|) (B'' = B' (x^2/s^3 - s/4)) and concave above it, and there
 // a1 = 0, E = |x|/2: B(s_c) = e^(x/2) (1/2 - R(s_c)), with no exponential
-// but the limit's. A first guess from B(s_c) (EstimateOf gives the three
-// forms: the root of the quadratic model of B near the money, the
-// Gaussian tail below s_c, the tangent or the tail of C above it), off by
-// 10^-4 of s near the money to some 60 % where |x|/s is 1 to 2, then
-// quartic steps (below) on the objective
+// but the limit's. A first guess (EstimateOf: near the money, the inverse
+// of b ~ s psi(|x|/s) from its quadratic model or a fitted polynomial;
+// the Gaussian tail below s_c; the tangent at s_c or the tail of C above
+// it), off by some 2 10^-3 of s as a rule (the median on the benchmark's
+// grid) and 50 % at worst, then quartic steps (below) on the objective
 // evaluated in doubles from the closed forms
 //   ln(B/b) = ln(R(a1) - R(a2)) - E - ln b,  g' = 1/(sqrt(2 pi) (R(a1) - R(a2))),
 //   ln(c/C) = ln c + E - ln(R(-a1) + R(a2)), g' = 1/(sqrt(2 pi) (R(-a1) + R(a2))),
@@ -55,9 +55,10 @@
 // logarithms rounds at u (E + |ln b|), so the root of the estimate's
 // objective is off, measured, by at most 10^-13 of s on the benchmark's
 // grid and 2 10^-9 in the tests (s ~ 10^-7, where R(a1) - R(a2) cancels
-// most). The estimate ends within 5 10^-8 of s of the root on the grid
-// (median 10^-12), and the exact step that follows removes that. Nothing here decides the result: an estimate
-// off by any amount costs pricings, not accuracy.
+// most). The estimate ends within 3 10^-8 of s of the root on the grid
+// (median 6 10^-14), and the exact step that follows removes that. Nothing
+// here decides the result: an estimate off by any amount costs pricings,
+// not accuracy.
 //
 // The steps. On an increasing g with h = -g/g', a2 = g''/(2 g'),
 // a3 = g'''/(6 g'), the quartic (Householder) step
@@ -203,6 +204,22 @@ Step StepFrom(double h, Ratios r)
     return {h, h, false};
 }
 
+// a from L = ln(a / psi(a)), psi(a) = phi(a) - a Phi(-a), for L from
+// 0.927 to 39.2 (a from 1/2 to 8): the polynomial of degree 8 in
+// z = (sqrt(L) - 3.61) / 2.65 interpolating at the Chebyshev points, within
+// 7.1 10^-4 of a (tools/exact_inverse/near_money_fit.py prints both).
+double NearMoneyA(double ratio)
+{
+    constexpr double kCoefficients[] = {0x1.fad53abf36248p+1,  0x1.07254ea09fcfdp+2, -0x1.4955c70da38c6p-5,
+                                        -0x1.7f8b7f34cc63fp-5, 0x1.23f678251add2p-3, -0x1.d1934059a522bp-2,
+                                        0x1.760ba605bac5bp-2,  0x1.1db580eecf87ap-3, -0x1.6b1a71780d3c5p-3};
+    const double z = (std::sqrt(ratio) - 0x1.ce58389affca7p+1) / 0x1.5314a2bc82085p+1;
+    double sum = kCoefficients[8];
+    for (int i = 7; i >= 0; --i)
+        sum = sum * z + kCoefficients[i];
+    return sum;
+}
+
 // The estimate the exact search starts from, for x = -|x| <= 0, 0 < b and
 // 0 < c, logTarget = ln b on the value, ln c on the complement: a first
 // guess from the shape of B about the inflection point, then quartic steps
@@ -221,29 +238,37 @@ double EstimateOf(double absX, double squaredX, double limit, double b, double c
     double s;
     if (absX > 0 && b <= below) {
         // Below s_c (b < B(s_c) < e^(x/2)/2 < c, so logTarget is ln b).
-        // Near the money, where t is small, the midpoint rule on the
-        // integral of S gives B ~ e^(-a^2/2) s S(a) = s psi(a), psi(a) =
-        // phi(a) - a Phi(-a) = 1/sqrt(2 pi) - a/2 + a^2/(2 sqrt(2 pi)) +
-        // O(a^3): b = s/sqrt(2 pi) - |x|/2 + x^2/(2 sqrt(2 pi) s), whose
-        // larger root is s = sqrt(2 pi) (beta + sqrt(beta^2 - x^2/pi)) / 2,
-        // beta = b + |x|/2. Where that puts a = |x|/s below 1, it; else the
-        // tail B(s) ~ B(s_c) e^(-(x^2/2)(1/s^2 - 1/s_c^2)).
-        const double beta = b + absX / 2;
-        const double discriminant = beta * beta - squaredX * kInversePi;
-        const double nearMoney = discriminant >= 0 ? kSqrtTwoPi * (beta + std::sqrt(discriminant)) / 2 : 0.0;
-        if (nearMoney > absX) {
-            s = nearMoney;
-        } else {
+        // Where t is small, the midpoint rule on the integral of S gives
+        // B ~ e^(-a^2/2) s S(a) = s psi(a), psi(a) = phi(a) - a Phi(-a), so
+        // L = ln(|x|/b) ~ ln(a/psi(a)), a function of a alone:
+        //  - for a < 1/2 (L < 0.927), psi(a) = 1/sqrt(2 pi) - a/2 +
+        //    a^2/(2 sqrt(2 pi)) + O(a^3) gives b = s/sqrt(2 pi) - |x|/2 +
+        //    x^2/(2 sqrt(2 pi) s), whose larger root is s = sqrt(2 pi)
+        //    (beta + sqrt(beta^2 - x^2/pi)) / 2, beta = b + |x|/2;
+        //  - for a from 1/2 to 8, a = NearMoneyA(L), s = |x|/a;
+        //  - beyond, or where either puts s at or above s_c (t not small),
+        //    the tail B(s) ~ B(s_c) e^(-(x^2/2)(1/s^2 - 1/s_c^2)).
+        const double ratio = Log(absX) - logTarget;
+        s = 0.0;
+        if (ratio < 0x1.dad01edcb8595p-1) {
+            const double beta = b + absX / 2;
+            const double discriminant = beta * beta - squaredX * kInversePi;
+            s = discriminant >= 0 ? kSqrtTwoPi * (beta + std::sqrt(discriminant)) / 2 : 0.0;
+        } else if (ratio < 39.2) {
+            s = absX / NearMoneyA(ratio);
+        }
+        if (!(s > 0 && s < inflection)) {
             const double fall = Log(below) - logTarget;
             s = 1 / std::sqrt(1 / (2 * absX) + 2 * fall / squaredX);
         }
     } else {
         // Above s_c: C(s) ~ C(s_c) e^(-(s^2 - s_c^2)/8), or the tangent at
         // s_c where c is large, as the tail reaches no further.
-        const double logC = onValue ? Log(c) : logTarget;
-        const double fromTail = std::sqrt(2 * absX + 8 * (Log(limit * (0.5 + tail)) - logC));
-        const double tangent = inflection + kSqrtTwoPi * (b / limit - (0.5 - tail));
-        s = c > 0.3 * limit && tangent > inflection ? tangent : fromTail;
+        s = inflection + kSqrtTwoPi * (b / limit - (0.5 - tail));
+        if (!(c > 0.3 * limit && s > inflection)) {
+            const double logC = onValue ? Log(c) : logTarget;
+            s = std::sqrt(2 * absX + 8 * (Log(limit * (0.5 + tail)) - logC));
+        }
     }
     if (!(s > 0 && s < kInfinity))
         return 1.0;
@@ -291,11 +316,11 @@ double EstimateOf(double absX, double squaredX, double limit, double b, double c
 }
 
 // The total volatility whose normalised value out of the money is b, its
-// complement c, for x = -|x| <= 0 (a double-double), 0 < b and 0 < c.
-double TotalVolatilityOf(detail::DoubleDouble x, double b, double c)
+// complement c, for x = -|x| <= 0 (a double-double), 0 < b and 0 < c, and
+// limit = detail::OutsideLimit(x).
+double TotalVolatilityOf(detail::DoubleDouble x, double b, double c, double limit)
 {
     const double absX = -x.high;
-    const double limit = detail::OutsideLimit(x);
     const double squaredX = absX * absX;
     // The objective on B where b is the smaller of b and c, on C where c
     // is: each known to a few u of itself, the other only to u of the limit.
@@ -381,7 +406,7 @@ static ExactVolatility ExactImpliedVolatilityInOurEnvironment(const ImpliedVolat
     const bool inTheMoney = callOut == terms.put && terms.x.high != 0;
     const double normalisedIntrinsic = inTheMoney ? std::fabs(detail::TwoSinhHalf(terms.x)) : 0.0;
     const double lowest = terms.scale * normalisedIntrinsic;
-    const double outsideLimit = detail::ExpOf({x.high / 2, x.low / 2});
+    const double outsideLimit = detail::OutsideLimit(x);
     const double highest = lowest + terms.scale * outsideLimit;
     const double price = request.marketPrice;
     if (price <= lowest)
@@ -398,7 +423,7 @@ static ExactVolatility ExactImpliedVolatilityInOurEnvironment(const ImpliedVolat
     if (!(c > 0))
         return {kInfinity, RangeStatus::aboveRange};
 
-    const double s = TotalVolatilityOf(x, b, c);
+    const double s = TotalVolatilityOf(x, b, c, outsideLimit);
     if (std::isnan(s))
         return {kNaN, RangeStatus::aboveRange};
     // sigma = s / sqrt(T), sqrt(T) a double-double: s / high (1 - low/high).
@@ -411,7 +436,7 @@ static void ExactImpliedVolatilitiesInOurEnvironment(std::span<const ImpliedVola
                                                      std::span<double> results, std::span<RangeStatus> statuses)
 {
     for (std::size_t i = 0; i < requests.size(); ++i) {
-        const ExactVolatility v = ExactImpliedVolatility(requests[i]);
+        const ExactVolatility v = ExactImpliedVolatilityInOurEnvironment(requests[i]);
         results[i] = v.volatilityPercent;
         statuses[i] = v.status;
     }
