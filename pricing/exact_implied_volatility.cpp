@@ -103,6 +103,7 @@
 #include "pricing/float_environment.h"
 #include "pricing/normal_distribution.h"
 #include "pricing/normal_tables.h"
+#include "pricing/unguarded.h"
 
 namespace tavrix {
 
@@ -113,6 +114,12 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kInverseSqrtTwoPi = 0x1.9884533d43651p-2;
 
 bool Finite(double v) { return v - v == 0; }
+
+// Log and Exp as the library calls them inside a public function, which
+// has set the floating-point environment once (unguarded.h): the same
+// doubles, without reading the environment again.
+double Ln(double v) { return detail::LogUnguarded(v); }
+double Exponential(double v) { return detail::ExpUnguarded(v); }
 
 // The point between lo and hi the bisection tries: the geometric mean when
 // they are more than a factor 4 apart (or the arithmetic one), and past an
@@ -159,7 +166,7 @@ double ScaledTailAnywhere(double y)
 {
     if (y >= 0)
         return QuickScaledTail(y);
-    return Exp(y * y / 2) - QuickScaledTail(-y);
+    return Exponential(y * y / 2) - QuickScaledTail(-y);
 }
 
 // The ratios of an objective's derivatives at s: a2 = g''/(2 g') and
@@ -248,7 +255,7 @@ double EstimateOf(double absX, double squaredX, double limit, double b, double c
         //  - for a from 1/2 to 8, a = NearMoneyA(L), s = |x|/a;
         //  - beyond, or where either puts s at or above s_c (t not small),
         //    the tail B(s) ~ B(s_c) e^(-(x^2/2)(1/s^2 - 1/s_c^2)).
-        const double ratio = Log(absX) - logTarget;
+        const double ratio = Ln(absX) - logTarget;
         s = 0.0;
         if (ratio < 0x1.dad01edcb8595p-1) {
             const double beta = b + absX / 2;
@@ -258,7 +265,7 @@ double EstimateOf(double absX, double squaredX, double limit, double b, double c
             s = absX / NearMoneyA(ratio);
         }
         if (!(s > 0 && s < inflection)) {
-            const double fall = Log(below) - logTarget;
+            const double fall = Ln(below) - logTarget;
             s = 1 / std::sqrt(1 / (2 * absX) + 2 * fall / squaredX);
         }
     } else {
@@ -266,8 +273,8 @@ double EstimateOf(double absX, double squaredX, double limit, double b, double c
         // s_c where c is large, as the tail reaches no further.
         s = inflection + kSqrtTwoPi * (b / limit - (0.5 - tail));
         if (!(c > 0.3 * limit && s > inflection)) {
-            const double logC = onValue ? Log(c) : logTarget;
-            s = std::sqrt(2 * absX + 8 * (Log(limit * (0.5 + tail)) - logC));
+            const double logC = onValue ? Ln(c) : logTarget;
+            s = std::sqrt(2 * absX + 8 * (Ln(limit * (0.5 + tail)) - logC));
         }
     }
     if (!(s > 0 && s < kInfinity))
@@ -285,7 +292,7 @@ double EstimateOf(double absX, double squaredX, double limit, double b, double c
         const double inner = onValue ? ScaledTailAnywhere(a - t) - upper : ScaledTailAnywhere(t - a) + upper;
         if (!(inner > 0 && inner < kInfinity))
             break;
-        const double g = onValue ? (Log(inner) - e) - logTarget : (logTarget + e) - Log(inner);
+        const double g = onValue ? (Ln(inner) - e) - logTarget : (logTarget + e) - Ln(inner);
         const double slope = kInverseSqrtTwoPi / inner;
         const Step next = StepFrom(-g * (kSqrtTwoPi * inner), RatiosAt(s, squaredX, slope, onValue));
         // At most a factor of 8 a step, as the model may be far off.
@@ -317,24 +324,29 @@ double EstimateOf(double absX, double squaredX, double limit, double b, double c
 
 // The total volatility whose normalised value out of the money is b, its
 // complement c, for x = -|x| <= 0 (a double-double), 0 < b and 0 < c, and
-// limit = detail::OutsideLimit(x).
-double TotalVolatilityOf(detail::DoubleDouble x, double b, double c, double limit)
+// limit = detail::OutsideLimit(x), from the estimate times startFactor (1
+// but in the tests of the fallback).
+double TotalVolatilityOf(detail::DoubleDouble x, double b, double c, double limit, double startFactor)
 {
     const double absX = -x.high;
     const double squaredX = absX * absX;
     // The objective on B where b is the smaller of b and c, on C where c
     // is: each known to a few u of itself, the other only to u of the limit.
     const bool onValue = b <= c;
-    const double logTarget = Log(onValue ? b : c);
-    double s = EstimateOf(absX, squaredX, limit, b, c, onValue, logTarget);
+    const double logTarget = Ln(onValue ? b : c);
+    double s = EstimateOf(absX, squaredX, limit, b, c, onValue, logTarget) * startFactor;
     // The bracket, from the sides of the root the exact pricings find.
     double lo = 0.0;
     double hi = kInfinity;
     for (int step = 0; step < 256; ++step) {
         const detail::NormalisedValue v = detail::NormalisedOutOfTheMoney(x, {s, 0.0}, 1.0, limit);
         const double value = onValue ? v.value : v.complement;
-        // The objective, increasing in s.
-        const double f = onValue ? Log(value / b) : Log(c / value);
+        // The objective, increasing in s. Where the value (or complement)
+        // has underflowed to zero, of either sign, far below (above) the
+        // root, -inf (+inf): a side of the root, and a step of NaN, which
+        // leaves the next to the bisection.
+        const double quotient = onValue ? value / b : c / value;
+        const double f = value == 0 ? (onValue ? -kInfinity : kInfinity) : Ln(quotient);
         if (f == 0)
             return s;
         if (f < 0)
@@ -346,11 +358,14 @@ double TotalVolatilityOf(detail::DoubleDouble x, double b, double c, double limi
         const double slope = v.density * kInverseSqrtTwoPi / value;
         const Ratios r = RatiosAt(s, squaredX, slope, onValue);
         const Step taken = StepFrom(-f / slope, r);
-        // The quartic step; where it leaves the bracket, Newton's; where
+        // The quartic step; where it leaves the bracket, or moves s by
+        // more than a factor of 64 (a step from far out in a tail, which
+        // could reach volatilities the pricer cannot take), Newton's; where
         // that does too, bisection.
+        const auto trusted = [&](double next) { return next > lo && next < hi && next < 64 * s && next > s / 64; };
         double next = s + taken.size;
         bool quartic = taken.quartic;
-        if (!(next > lo && next < hi)) {
+        if (!trusted(next)) {
             next = s + taken.newton;
             quartic = false;
         }
@@ -367,10 +382,10 @@ double TotalVolatilityOf(detail::DoubleDouble x, double b, double c, double limi
         if (inside && left <= 0x1p-58)
             return next;
         // After 64 steps (never reached in the tests, where the steps
-        // settle in a handful), bisection alone: it ends below.
-        if (!(next > lo && next < hi) || step >= 64) {
-            // Out of the bracket: bisect, unless it is down to adjacent
-            // doubles.
+        // settle in a handful even from far starts), bisection alone: it
+        // ends below.
+        if (!trusted(next) || step >= 64) {
+            // Bisect, unless the bracket is down to adjacent doubles.
             const double middle = Between(lo, hi);
             if (middle <= lo || middle >= hi)
                 return f < 0 ? hi : lo;
@@ -387,7 +402,8 @@ double TotalVolatilityOf(detail::DoubleDouble x, double b, double c, double limi
 
 }  // namespace
 
-static ExactVolatility ExactImpliedVolatilityInOurEnvironment(const ImpliedVolatilityRequest& request)
+static ExactVolatility ExactImpliedVolatilityInOurEnvironment(const ImpliedVolatilityRequest& request,
+                                                              double startFactor = 1.0)
 {
     const bool valid = request.spot > 0 && request.spot < kInfinity && request.strike > 0 &&
                        request.strike < kInfinity && request.days > 0 && request.days < kInfinity &&
@@ -423,7 +439,7 @@ static ExactVolatility ExactImpliedVolatilityInOurEnvironment(const ImpliedVolat
     if (!(c > 0))
         return {kInfinity, RangeStatus::aboveRange};
 
-    const double s = TotalVolatilityOf(x, b, c, outsideLimit);
+    const double s = TotalVolatilityOf(x, b, c, outsideLimit, startFactor);
     if (std::isnan(s))
         return {kNaN, RangeStatus::aboveRange};
     // sigma = s / sqrt(T), sqrt(T) a double-double: s / high (1 - low/high).
@@ -453,6 +469,11 @@ void ExactImpliedVolatilities(std::span<const ImpliedVolatilityRequest> requests
                               std::span<RangeStatus> statuses)
 {
     detail::InLibraryEnvironment([&] { ExactImpliedVolatilitiesInOurEnvironment(requests, results, statuses); });
+}
+
+ExactVolatility detail::ExactImpliedVolatilityFrom(const ImpliedVolatilityRequest& request, double startFactor)
+{
+    return detail::InLibraryEnvironment([&] { return ExactImpliedVolatilityInOurEnvironment(request, startFactor); });
 }
 
 }  // namespace tavrix

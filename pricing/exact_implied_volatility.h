@@ -51,4 +51,13 @@ ExactVolatility ExactImpliedVolatility(const ImpliedVolatilityRequest& request);
 void ExactImpliedVolatilities(std::span<const ImpliedVolatilityRequest> requests, std::span<double> results,
                               std::span<RangeStatus> statuses);
 
+namespace detail {
+
+// The same search from its estimate times startFactor, for the tests of the
+// fallback, which start it far from the root: within the same bound, with
+// more exact pricings. ExactImpliedVolatility is this with 1.
+ExactVolatility ExactImpliedVolatilityFrom(const ImpliedVolatilityRequest& request, double startFactor);
+
+}  // namespace detail
+
 }  // namespace tavrix
