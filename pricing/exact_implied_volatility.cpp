@@ -324,17 +324,11 @@ double EstimateOf(double absX, double squaredX, double limit, double b, double c
 
 // The total volatility whose normalised value out of the money is b, its
 // complement c, for x = -|x| <= 0 (a double-double), 0 < b and 0 < c, and
-// limit = detail::OutsideLimit(x), from the estimate times startFactor (1
-// but in the tests of the fallback).
-double TotalVolatilityOf(detail::DoubleDouble x, double b, double c, double limit, double startFactor)
+// limit = detail::OutsideLimit(x), from the estimate s; onValue = b <= c.
+double TotalVolatilityFrom(detail::DoubleDouble x, double b, double c, double limit, bool onValue, double s)
 {
     const double absX = -x.high;
     const double squaredX = absX * absX;
-    // The objective on B where b is the smaller of b and c, on C where c
-    // is: each known to a few u of itself, the other only to u of the limit.
-    const bool onValue = b <= c;
-    const double logTarget = Ln(onValue ? b : c);
-    double s = EstimateOf(absX, squaredX, limit, b, c, onValue, logTarget) * startFactor;
     // The bracket, from the sides of the root the exact pricings find.
     double lo = 0.0;
     double hi = kInfinity;
@@ -400,20 +394,34 @@ double TotalVolatilityOf(detail::DoubleDouble x, double b, double c, double limi
     return kNaN;
 }
 
-}  // namespace
+// An inverse up to its exact search: the result where none is needed, or
+// what the search takes, with its estimate.
+struct Prepared {
+    ExactVolatility result;
+    bool search;
+    detail::DoubleDouble x;
+    double b, c, limit, estimate;
+    bool onValue;
+    detail::DoubleDouble sqrtT;
+};
 
-static ExactVolatility ExactImpliedVolatilityInOurEnvironment(const ImpliedVolatilityRequest& request,
-                                                              double startFactor = 1.0)
+// startFactor multiplies the estimate: 1 but in the tests of the fallback.
+Prepared PreparedInOurEnvironment(const ImpliedVolatilityRequest& request, double startFactor)
 {
+    Prepared none{};
+    const auto answer = [&](double volatility, RangeStatus status) {
+        none.result = {volatility, status};
+        return none;
+    };
     const bool valid = request.spot > 0 && request.spot < kInfinity && request.strike > 0 &&
                        request.strike < kInfinity && request.days > 0 && request.days < kInfinity &&
                        Finite(request.ratePercent) && Finite(request.dividendPercent) &&
                        !std::isnan(request.marketPrice);
     if (!valid)
-        return {kNaN, RangeStatus::aboveRange};
+        return answer(kNaN, RangeStatus::aboveRange);
     const detail::ExactTerms terms = detail::ExactTermsOf(request);
     if (!Finite(terms.scale) || !(terms.scale > 0) || !Finite(terms.x.high))
-        return {kNaN, RangeStatus::aboveRange};
+        return answer(kNaN, RangeStatus::aboveRange);
 
     // The bounds as ExactPrice gives them: the intrinsic value, and that
     // plus the limit of the option out of the money.
@@ -426,37 +434,69 @@ static ExactVolatility ExactImpliedVolatilityInOurEnvironment(const ImpliedVolat
     const double highest = lowest + terms.scale * outsideLimit;
     const double price = request.marketPrice;
     if (price <= lowest)
-        return {price == lowest ? 0.0 : kNaN, RangeStatus::belowRange};
+        return answer(price == lowest ? 0.0 : kNaN, RangeStatus::belowRange);
     if (price >= highest)
-        return {price == highest ? kInfinity : kNaN, RangeStatus::aboveRange};
+        return answer(price == highest ? kInfinity : kNaN, RangeStatus::aboveRange);
 
     const double p = price / terms.scale;
     const double b = p - normalisedIntrinsic;
     const double ownLimit = inTheMoney ? detail::ExpOf({-x.high / 2, -x.low / 2}) : outsideLimit;
     const double c = ownLimit - p;
     if (!(b > 0))
-        return {0.0, RangeStatus::belowRange};
+        return answer(0.0, RangeStatus::belowRange);
     if (!(c > 0))
-        return {kInfinity, RangeStatus::aboveRange};
+        return answer(kInfinity, RangeStatus::aboveRange);
 
-    const double s = TotalVolatilityOf(x, b, c, outsideLimit, startFactor);
+    // The objective on B where b is the smaller of b and c, on C where c
+    // is: each known to a few u of itself, the other only to u of the limit.
+    const bool onValue = b <= c;
+    const double absX = -x.high;
+    const double estimate = EstimateOf(absX, absX * absX, outsideLimit, b, c, onValue, Ln(onValue ? b : c));
+    return {{}, true, x, b, c, outsideLimit, estimate * startFactor, onValue, terms.sqrtT};
+}
+
+ExactVolatility Finished(const Prepared& prepared)
+{
+    if (!prepared.search)
+        return prepared.result;
+    const double s =
+        TotalVolatilityFrom(prepared.x, prepared.b, prepared.c, prepared.limit, prepared.onValue, prepared.estimate);
     if (std::isnan(s))
         return {kNaN, RangeStatus::aboveRange};
     // sigma = s / sqrt(T), sqrt(T) a double-double: s / high (1 - low/high).
-    const double quotient = s / terms.sqrtT.high;
-    const double sigma = quotient - quotient * (terms.sqrtT.low / terms.sqrtT.high);
+    const double quotient = s / prepared.sqrtT.high;
+    const double sigma = quotient - quotient * (prepared.sqrtT.low / prepared.sqrtT.high);
     return {sigma * 100, RangeStatus::ok};
 }
 
-static void ExactImpliedVolatilitiesInOurEnvironment(std::span<const ImpliedVolatilityRequest> requests,
-                                                     std::span<double> results, std::span<RangeStatus> statuses)
+ExactVolatility ExactImpliedVolatilityInOurEnvironment(const ImpliedVolatilityRequest& request,
+                                                       double startFactor = 1.0)
 {
-    for (std::size_t i = 0; i < requests.size(); ++i) {
-        const ExactVolatility v = ExactImpliedVolatilityInOurEnvironment(requests[i]);
-        results[i] = v.volatilityPercent;
-        statuses[i] = v.status;
+    return Finished(PreparedInOurEnvironment(request, startFactor));
+}
+
+// In blocks: the estimates of a block, then their searches, so that the
+// processor overlaps one option's chain of dependent operations with the
+// next's, as it cannot within one inverse; each result is the scalar's, to
+// the bit, as each goes through the same operations.
+void ExactImpliedVolatilitiesInOurEnvironment(std::span<const ImpliedVolatilityRequest> requests,
+                                              std::span<double> results, std::span<RangeStatus> statuses)
+{
+    constexpr std::size_t kBlock = 16;
+    Prepared prepared[kBlock];
+    for (std::size_t start = 0; start < requests.size(); start += kBlock) {
+        const std::size_t count = requests.size() - start < kBlock ? requests.size() - start : kBlock;
+        for (std::size_t i = 0; i < count; ++i)
+            prepared[i] = PreparedInOurEnvironment(requests[start + i], 1.0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const ExactVolatility v = Finished(prepared[i]);
+            results[start + i] = v.volatilityPercent;
+            statuses[start + i] = v.status;
+        }
     }
 }
+
+}  // namespace
 
 // The public functions, each in the library's floating-point environment
 // whatever the caller's (float_environment.h).
