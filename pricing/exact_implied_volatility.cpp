@@ -75,8 +75,8 @@
 // near the money, |x|/s^2 and s about the tails and the inflection point):
 // the error after a step d is below 0.85 F (d/s)^4 s, F = 1 + |x| + s^2/4.
 // The search stops after the exact pricing whose quartic step has
-// F (d/s)^4 <= 2^-58 (below 2^-58.2 s left; d/s up to about 2^-15 F^(-1/4),
-// 3 10^-5 on the grid), or whose Newton step (taken where the quartic one
+// F (d/s)^4 <= 2^-58 (below 2^-58.2 s left; d/s up to 2^-14.5 F^(-1/4),
+// 3 to 4 10^-5 on the grid), or whose Newton step (taken where the quartic one
 // leaves the bracket) has 2 |a2 s| (d/s)^2 <= 2^-58 (Newton's error is
 // a2 d^2 to first order; the 2 covers the next). The estimate stops where
 // F^2 (d/s)^4 <= 2^-20, so that its error, some F (d/s)^4 < 2^-20 / F of
@@ -85,12 +85,15 @@
 //
 // The fallback. Each exact pricing tells the side of the root it lies on:
 // the bracket [lo, hi] starts as [0, inf) and shrinks with them. A step
-// that leaves the bracket is replaced by Newton's, then by bisection
-// (geometric where the bracket spans decades), and after 64 steps
-// bisection alone, so the search always ends: a bracket of doubles shrinks
-// to adjacent ends in at most 2 x 64 halvings. It returns no value but
-// one that passed one of those tests, an s at which the objective is 0,
-// or the end of a bracket of adjacent doubles.
+// that leaves the bracket, or moves s by more than a factor of 64, is
+// replaced by Newton's, then by bisection (geometric where the bracket
+// spans decades; a value or complement that underflows to 0 counts as its
+// side of the root), and after 64 steps bisection alone, so the search
+// always ends: a bracket of doubles shrinks to adjacent ends in at most
+// 2 x 64 halvings (from starts 10^-9 to 10^9 times the estimate, at most
+// 24 pricings on 20,000 random options). It returns no value but one that passed one of
+// those tests, an s at which the objective is 0, or the end of a bracket
+// of adjacent doubles.
 
 #include "pricing/exact_implied_volatility.h"
 
