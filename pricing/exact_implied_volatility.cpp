@@ -45,14 +45,14 @@
 // it), off by some 2 10^-3 of s as a rule (the median on the benchmark's
 // grid) and 50 % at worst, then quartic steps (below) on the objective
 // evaluated in doubles from the closed forms
-//   ln(B/b) = ln(R(a1) - R(a2)) - E - ln b,  g' = 1/(sqrt(2 pi) (R(a1) - R(a2))),
-//   ln(c/C) = ln c + E - ln(R(-a1) + R(a2)), g' = 1/(sqrt(2 pi) (R(-a1) + R(a2))),
+//   ln(B/b) = ln((R(a1) - R(a2)) / b) - E,  g' = 1/(sqrt(2 pi) (R(a1) - R(a2))),
+//   ln(c/C) = E - ln((R(-a1) + R(a2)) / c), g' = 1/(sqrt(2 pi) (R(-a1) + R(a2))),
 // (B = e^(-E) (R(a1) - R(a2)) and C = e^(-E) (R(-a1) + R(a2)), exact_terms.h;
 // B' = e^(-E)/sqrt(2 pi)), with R(y) = e^(y^2/2) - R(-y) for y < 0: a
 // logarithm and two values of R a step, a sixth of an exact pricing, and
 // no exponential but where a1 or -a1 < 0. The difference R(a1) - R(a2)
 // cancels where t is small against a (by a/(2t)) and the sum of E and the
-// logarithms rounds at u (E + |ln b|), so the root of the estimate's
+// logarithm rounds at u E or so, so the root of the estimate's
 // objective is off, measured, by at most 10^-13 of s on the benchmark's
 // grid and 2 10^-9 in the tests (s ~ 10^-7, where R(a1) - R(a2) cancels
 // most). The estimate ends within 3 10^-8 of s of the root on the grid
@@ -231,12 +231,18 @@ double NearMoneyA(double ratio)
 }
 
 // The estimate the exact search starts from, for x = -|x| <= 0, 0 < b and
-// 0 < c, logTarget = ln b on the value, ln c on the complement: a first
+// 0 < c, on the value or the complement as onValue says: a first
 // guess from the shape of B about the inflection point, then quartic steps
 // on the objective evaluated in doubles from its closed form without the
 // exact pricer's care (see the comment at the top).
-double EstimateOf(double absX, double squaredX, double limit, double b, double c, bool onValue, double logTarget)
+double EstimateOf(double absX, double squaredX, double limit, double b, double c, bool onValue)
 {
+    // ln(v / target), target = b on the value and c on the complement, as
+    // one logarithm of the quotient where that cannot overflow.
+    const double target = onValue ? b : c;
+    const auto logOver = [&](double v) {
+        return target >= 0x1p-900 && v < 0x1p100 ? Ln(v / target) : Ln(v) - Ln(target);
+    };
     // B and C at s_c = sqrt(2|x|), where a1 = 0 and E = |x|/2:
     // B(s_c) = e^(x/2) (1/2 - R(s_c)), C(s_c) = e^(x/2) (1/2 + R(s_c)),
     // the slope B'(s_c) = e^(x/2)/sqrt(2 pi).
@@ -247,7 +253,7 @@ double EstimateOf(double absX, double squaredX, double limit, double b, double c
     constexpr double kInversePi = 0x1.45f306dc9c883p-2;
     double s;
     if (absX > 0 && b <= below) {
-        // Below s_c (b < B(s_c) < e^(x/2)/2 < c, so logTarget is ln b).
+        // Below s_c (b < B(s_c) < e^(x/2)/2 < c, so the target is b).
         // Where t is small, the midpoint rule on the integral of S gives
         // B ~ e^(-a^2/2) s S(a) = s psi(a), psi(a) = phi(a) - a Phi(-a), so
         // L = ln(|x|/b) ~ ln(a/psi(a)), a function of a alone:
@@ -258,7 +264,7 @@ double EstimateOf(double absX, double squaredX, double limit, double b, double c
         //  - for a from 1/2 to 8, a = NearMoneyA(L), s = |x|/a;
         //  - beyond, or where either puts s at or above s_c (t not small),
         //    the tail B(s) ~ B(s_c) e^(-(x^2/2)(1/s^2 - 1/s_c^2)).
-        const double ratio = Ln(absX) - logTarget;
+        const double ratio = logOver(absX);
         s = 0.0;
         if (ratio < 0x1.dad01edcb8595p-1) {
             const double beta = b + absX / 2;
@@ -268,7 +274,7 @@ double EstimateOf(double absX, double squaredX, double limit, double b, double c
             s = absX / NearMoneyA(ratio);
         }
         if (!(s > 0 && s < inflection)) {
-            const double fall = Ln(below) - logTarget;
+            const double fall = logOver(below);
             s = 1 / std::sqrt(1 / (2 * absX) + 2 * fall / squaredX);
         }
     } else {
@@ -276,8 +282,9 @@ double EstimateOf(double absX, double squaredX, double limit, double b, double c
         // s_c where c is large, as the tail reaches no further.
         s = inflection + kSqrtTwoPi * (b / limit - (0.5 - tail));
         if (!(c > 0.3 * limit && s > inflection)) {
-            const double logC = onValue ? Ln(c) : logTarget;
-            s = std::sqrt(2 * absX + 8 * (Ln(limit * (0.5 + tail)) - logC));
+            // (c >= e^(x/2)/2 where the target is b.)
+            const double atInflection = limit * (0.5 + tail);
+            s = std::sqrt(2 * absX + 8 * (onValue ? Ln(atInflection / c) : logOver(atInflection)));
         }
     }
     if (!(s > 0 && s < kInfinity))
@@ -285,8 +292,8 @@ double EstimateOf(double absX, double squaredX, double limit, double b, double c
 
     // B(s) = e^(-E) (R(a1) - R(a2)) and C(s) = e^(-E) (R(-a1) + R(a2)),
     // a1,2 = |x|/s -+ s/2, E = x^2/(2 s^2) + s^2/8 (exact_terms.h), so
-    //   ln(B/b) = ln(R(a1) - R(a2)) - E - ln b,  g' = 1/(sqrt(2 pi) (R(a1) - R(a2))),
-    //   ln(c/C) = ln c + E - ln(R(-a1) + R(a2)), g' = 1/(sqrt(2 pi) (R(-a1) + R(a2))),
+    //   ln(B/b) = ln((R(a1) - R(a2)) / b) - E,  g' = 1/(sqrt(2 pi) (R(a1) - R(a2))),
+    //   ln(c/C) = E - ln((R(-a1) + R(a2)) / c), g' = 1/(sqrt(2 pi) (R(-a1) + R(a2))),
     // as B' = e^(-E)/sqrt(2 pi): no exponential but where a1 or -a1 < 0.
     for (int step = 0; step < 8; ++step) {
         const double a = absX / s, t = s / 2;
@@ -295,7 +302,7 @@ double EstimateOf(double absX, double squaredX, double limit, double b, double c
         const double inner = onValue ? ScaledTailAnywhere(a - t) - upper : ScaledTailAnywhere(t - a) + upper;
         if (!(inner > 0 && inner < kInfinity))
             break;
-        const double g = onValue ? (Ln(inner) - e) - logTarget : (logTarget + e) - Ln(inner);
+        const double g = onValue ? logOver(inner) - e : e - logOver(inner);
         const double slope = kInverseSqrtTwoPi / inner;
         const Step next = StepFrom(-g * (kSqrtTwoPi * inner), RatiosAt(s, squaredX, slope, onValue));
         // At most a factor of 8 a step, as the model may be far off.
@@ -454,7 +461,7 @@ Prepared PreparedInOurEnvironment(const ImpliedVolatilityRequest& request, doubl
     // is: each known to a few u of itself, the other only to u of the limit.
     const bool onValue = b <= c;
     const double absX = -x.high;
-    const double estimate = EstimateOf(absX, absX * absX, outsideLimit, b, c, onValue, Ln(onValue ? b : c));
+    const double estimate = EstimateOf(absX, absX * absX, outsideLimit, b, c, onValue);
     return {{}, true, x, b, c, outsideLimit, estimate * startFactor, onValue, terms.sqrtT};
 }
 
