@@ -90,7 +90,7 @@ volatility and NaN beyond them; the default is NaN wherever the status is
 not OK, as for the calculator:
 
     >>> tavrix.implied_volatility(17.54, 263.95, 250, 0.34, 17, method="exact")
-    39.9789470381369
+    39.97894703813691
 
 Rates are in percent: 0.0034 is 0.0034 %, not 0.34 %. When every rate
 given is below 0.1 (and not all 0), a RateUnitWarning says that these may
