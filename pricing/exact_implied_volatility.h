@@ -38,10 +38,11 @@ struct ExactVolatility {
 //    that are not positive and finite, or a rate or dividend yield that is
 //    not finite: NaN and aboveRange, as the calculator's status gives for
 //    a price its pricer cannot reach.
-// The search cannot stop unconverged: it keeps a bracket of the root and
-// ends only at a step below 2^-24 of the volatility, one step after a step
-// below 2^-12, or where the bracket's ends are adjacent doubles, which
-// bisection alone reaches in at most some 120 steps.
+// The search cannot stop unconverged: it keeps a bracket of the root from
+// the exact pricings and ends only at a step from one of them whose own
+// error is bounded below 2^-58 of the volatility, or where the bracket's
+// ends are adjacent doubles, which bisection alone reaches in at most some
+// 120 steps.
 ExactVolatility ExactImpliedVolatility(const ImpliedVolatilityRequest& request);
 
 // Many requests at once: results[i] and statuses[i] for requests[i], to the
@@ -49,5 +50,14 @@ ExactVolatility ExactImpliedVolatility(const ImpliedVolatilityRequest& request);
 // output spans must be at least as long as requests.
 void ExactImpliedVolatilities(std::span<const ImpliedVolatilityRequest> requests, std::span<double> results,
                               std::span<RangeStatus> statuses);
+
+namespace detail {
+
+// The same search from its estimate times startFactor, for the tests of the
+// fallback, which start it far from the root: within the same bound, with
+// more exact pricings. ExactImpliedVolatility is this with 1.
+ExactVolatility ExactImpliedVolatilityFrom(const ImpliedVolatilityRequest& request, double startFactor);
+
+}  // namespace detail
 
 }  // namespace tavrix

@@ -78,6 +78,32 @@ TEST(ExactImpliedVolatility, WithinTheBoundOnARandomSweep)
     ::testing::Test::RecordProperty("worst_bound_fraction", std::to_string(tally.worst));
 }
 
+// The search from starts far from the root, on either side, to the
+// estimate's own and beyond its reach: the bracket, Newton's steps and the
+// bisection behind the quartic step, which the estimate leaves unused on
+// the cases above, must end within the same bound.
+TEST(ExactImpliedVolatility, WithinTheBoundFromFarStarts)
+{
+    int checked = 0;
+    for (std::size_t i = 0; i < 200; i += kDivisor) {
+        const PricedCase c = RandomCases(200, 53)[i];
+        ImpliedVolatilityRequest request = c.option;
+        request.marketPrice = OracleValuesAtSigma(BigOption(request), Big(c.volatilityPercent) / Big(100.0)).price.d();
+        // Only the cases the estimate solves, well inside the bounds.
+        if (CheckInverse(c).region != Region::inside)
+            continue;
+        for (const double factor : {1e-9, 1e-3, 0.3, 0.999, 1.0001, 3.0, 1e3, 1e9}) {
+            const ExactVolatility v = detail::ExactImpliedVolatilityFrom(request, factor);
+            ASSERT_EQ(v.status, RangeStatus::ok) << Describe(request) << " from " << factor;
+            EXPECT_LE(InUnitsOfTheBound(request, v.volatilityPercent, v.volatilityPercent / 100), 1.0)
+                << Describe(request) << " from " << factor << " times the estimate";
+            ++checked;
+        }
+    }
+    if (kDivisor == 1)
+        EXPECT_GT(checked, 400);
+}
+
 TEST(ExactImpliedVolatility, ValuesAtAndBeyondTheBounds)
 {
     for (const bool put : {false, true}) {
