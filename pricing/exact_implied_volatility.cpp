@@ -124,6 +124,23 @@ bool Finite(double v) { return v - v == 0; }
 double Ln(double v) { return detail::LogUnguarded(v); }
 double Exponential(double v) { return detail::ExpUnguarded(v); }
 
+// ln(1 + d) for the objective, q = 1 + d rounded: near the root, where
+// |d| < 2^-7, the series d - d^2/2 + d^3/3 - ... to d^9/9 (the first term
+// left out below 2^-63 of d), from d itself, which the caller has from a
+// difference exact by Sterbenz's lemma and one division: within some 2 u of
+// ln(1 + d) where ln q, rounding 1 + d first, is only within u / |d|. The
+// logarithm of q elsewhere.
+double LogOfOnePlus(double d, double q)
+{
+    if (!(std::fabs(d) < 0x1p-7))
+        return Ln(q);
+    constexpr double kTerms[] = {1.0 / 9, -1.0 / 8, 1.0 / 7, -1.0 / 6, 1.0 / 5, -1.0 / 4, 1.0 / 3, -1.0 / 2};
+    double sum = kTerms[0];
+    for (int i = 1; i < 8; ++i)
+        sum = sum * d + kTerms[i];
+    return d + d * (d * sum);
+}
+
 // The point between lo and hi the bisection tries: the geometric mean when
 // they are more than a factor 4 apart (or the arithmetic one), and past an
 // infinite end, four times the finite one.
@@ -348,7 +365,8 @@ double TotalVolatilityFrom(detail::DoubleDouble x, double b, double c, double li
         // root, -inf (+inf): a side of the root, and a step of NaN, which
         // leaves the next to the bisection.
         const double quotient = onValue ? value / b : c / value;
-        const double f = value == 0 ? (onValue ? -kInfinity : kInfinity) : Ln(quotient);
+        const double change = onValue ? (value - b) / b : (c - value) / value;
+        const double f = value == 0 ? (onValue ? -kInfinity : kInfinity) : LogOfOnePlus(change, quotient);
         if (f == 0)
             return s;
         if (f < 0)
