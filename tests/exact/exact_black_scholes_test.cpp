@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "pricing/greeks.h"
@@ -119,12 +120,19 @@ TEST(ExactPrices, EdgesOfVolatilityAndTime)
 
 // Each greek relative to its own size within 64 u; theta relative to the
 // largest of its three terms (a sum of terms of either sign).
-void ExpectGreeksWithinBounds(const std::vector<PricedCase>& cases)
+// The worst of each, in units of 2^-53 of its scale (where the scale is
+// above the absolute floor), goes to the test's properties.
+void ExpectGreeksWithinBounds(const std::vector<PricedCase>& cases, const std::string& name)
 {
+    double worst[5] = {};
     for (const PricedCase& c : cases) {
         const OptionGreeks got = ExactGreeksOf(c.option, c.volatilityPercent);
         const OptionGreeks want = OracleGreeks(c.option, c.volatilityPercent);
-        const auto close = [](double g, double w, double scale) {
+        int which = 0;
+        const auto close = [&](double g, double w, double scale) {
+            if (scale > 0x1p-1000)
+                worst[which] = std::fmax(worst[which], std::fabs(g - w) / (kU * scale));
+            ++which;
             return std::fabs(g - w) <= 64 * kU * scale + 0x1p-1060;
         };
         ASSERT_TRUE(close(got.delta, want.delta, std::fabs(want.delta))) << Describe(c) << " delta";
@@ -139,13 +147,16 @@ void ExpectGreeksWithinBounds(const std::vector<PricedCase>& cases)
         ASSERT_TRUE(close(got.theta, want.theta, thetaScale))
             << Describe(c) << " theta " << got.theta << " vs " << want.theta;
     }
+    const char* names[] = {"delta", "gamma", "vega", "rho", "theta"};
+    for (int i = 0; i < 5; ++i)
+        ::testing::Test::RecordProperty(name + "_worst_" + names[i] + "_units", std::to_string(worst[i]));
 }
 
 TEST(ExactGreeks, AgreeWithTheClosedFormAcrossTheRegimes)
 {
     std::vector<PricedCase> cases = RegimeTable();
-    ExpectGreeksWithinBounds(cases);
-    ExpectGreeksWithinBounds(RandomCases(5000, 99));
+    ExpectGreeksWithinBounds(cases, "table");
+    ExpectGreeksWithinBounds(RandomCases(5000, 99), "random");
 }
 
 TEST(ExactGreeks, UndefinedWithoutTimeOrVolatility)
