@@ -9,6 +9,7 @@
 #include "pricing/exact_terms.h"
 #include "pricing/float_environment.h"
 #include "pricing/normal_distribution.h"
+#include "pricing/unguarded.h"
 
 namespace tavrix {
 
@@ -30,6 +31,112 @@ detail::DoubleDouble TotalVolatility(const detail::ExactTerms& terms, double vol
 // Phi(high + low) for a double-double argument: Phi(high) + phi(high) low,
 // the next term below low^2 |high| phi(high) / 2, far below 1 u.
 double NormalCdfOf(detail::DoubleDouble d) { return NormalCdf(d.high) + NormalDensity(d.high) * d.low; }
+
+// e^(-rT) for a rate in percent and T = days/365 from the double-double
+// quotients and their product, so that the roundings of r and T (each u of
+// rT, which reaches e^(-rT) as such) stay out of the exponent: within
+// 1.5 u. Where the exponent is beyond 1000 (the factor 0 or infinite) or an
+// input too large for the exact products, the plain product.
+double DiscountOver(double days, double ratePercent)
+{
+    const double plain = -(ratePercent / 100) * (days / 365);
+    if (!(std::fabs(plain) < 1000 && std::fabs(ratePercent) < 0x1p900 && days < 0x1p900))
+        return detail::ExpUnguarded(plain);
+    const detail::DoubleDouble exponent =
+        detail::Multiply(detail::Quotient(-ratePercent, 100), detail::Quotient(days, 365));
+    return detail::ExpUnguarded(exponent.high) * (1 + exponent.low);
+}
+
+// The greeks from one exponential of -E and the pricer's scale, where every
+// intermediate below is a normal double (else false, and the general form
+// below takes the option).
+//
+// With h = x/s, t = s/2 and E = (h^2 + t^2)/2, d1 = h + t and d2 = h - t
+// have d1^2/2 = E + x/2 and d2^2/2 = E - x/2 (h t = x/2). With the scale
+// c = K e^(x/2 - rT) (exact_terms.h), S e^(-qT) = K e^(x - rT) = c e^(x/2)
+// and K e^(-rT) = c e^(-x/2), so that
+//   S e^(-qT) phi(d1) = K e^(-rT) phi(d2) = c e^(-E) / sqrt(2 pi),
+//   S e^(-qT) Phi(-|d1|) = c e^(-E) R(|d1|),
+//   K e^(-rT) Phi(-|d2|) = c e^(-E) R(|d2|),
+// with the scaled tail R(y) = e^(y^2/2) Phi(-y) (normal_distribution.h),
+// and on the other side of 0, S e^(-qT) Phi(|d1|) = S e^(-qT) - c e^(-E)
+// R(|d1|), the same for d2. Every greek is one of these over S, or times T,
+// r, q, sqrt(T) or the volatility: one Exp for e^(-E), one for e^(x/2), and
+// the two R, where the closed form has two cumulative normals, a density and
+// two discount factors, each with an exponential of its own.
+//
+// Accuracy (u = 2^-53, first order):
+//  - E is a double-double from exact squares (h itself a double-double
+//    quotient), as in NormalisedOutOfTheMoney: e^(-E) does not magnify the
+//    rounding of h by h^2. The error of x (within 2^-70 |ln(S/K)|, the
+//    logarithm's) moves E by |h/s| of it, below 1200 2^-70 |x|/|x| here
+//    (h^2 <= 2E < 1200): below 0.02 u of e^(-E);
+//  - e^(-(high + low)) f = Exp(-high) (f - f low) for |low| <= u high,
+//    high < 600 (low^2 below 2^-88): 1.5 u beyond the error of f;
+//  - c = K Exp(x/2 - rT) (1 + low): 2 u; e^(x/2) likewise 1.5 u, and
+//    S e^(-qT) = c e^(x/2), K e^(-rT) = c / e^(x/2): 4 u, of which the 2 u
+//    of c is shared with every term below;
+//  - d1 = (h + t) + (h.low + t.low), rounded once where h + t cancels
+//    (exactly then): within u |d1| and 2^-100 |h|. R(y) moves by y S(y) /
+//    R(y) < 1 times the relative error of y (normal_distribution.cpp), so
+//    R(|d1|) is within 2.3 u + 1 u; the term c e^(-E) R within
+//    2 + 3.3 + 0.5 + 1.5 = 7.3 u (5.3 u apart from c's), the density term
+//    c/sqrt(2 pi) e^(-E) within 4.5 u;
+//  - the other side, D - T with T <= D/2 (Phi(-|d|) <= 1/2): c's 2 u stays
+//    relative, the rest ((2 u D + 5.3 u T)/(D - T), at most 9.3 u where T =
+//    D/2) and the subtraction's 0.5 u: 11.8 u;
+//  - the greeks: delta that over S (12.3 u), rho times T over 100
+//    (12.8 u), gamma the density term over S and over S s (6 u), vega times
+//    sqrt(T) over 100 (5.5 u), theta a sum of these times r, q, sigma over
+//    2 sqrt(T), within some 14 u of its largest term.
+// The conditions keep it there: E + |x|/2 < 600, so that e^(-d1^2/2) and
+// e^(-d2^2/2) are above 2^-866 and R (above 0.02 for |d| < 35) keeps the
+// tails normal; S e^(-qT) and K e^(-rT) within 2^(+-120), so that their
+// products with these and with e^(-E) are normal too and nothing overflows;
+// s within 2^(+-500) and |x| < 1200, so that h^2 and t^2 cannot overflow.
+bool GreeksFromScaledTails(const detail::ExactTerms& terms, detail::DoubleDouble total, double v, OptionGreeks& greeks)
+{
+    const detail::DoubleDouble x = terms.x;
+    const double s = total.high;
+    if (!(std::fabs(x.high) < 1200 && s >= 0x1p-500 && s <= 0x1p500))
+        return false;
+    detail::DoubleDouble h = detail::Divide(x, s);
+    h = detail::Normalised(h.high, h.low - h.high * (total.low / s));
+    const double t = s / 2, tLow = total.low / 2;
+    const detail::ExactSquare hh = detail::SquareOf(h.high);
+    const detail::ExactSquare tt = detail::SquareOf(t);
+    const detail::DoubleDouble twiceE =
+        detail::Add({hh.high, hh.low + 2 * h.high * h.low}, {tt.high, tt.low + 2 * t * tLow});
+    const double eHigh = twiceE.high / 2, eLow = twiceE.low / 2;
+    if (!(eHigh + std::fabs(x.high) / 2 < 600))
+        return false;
+    const double growth = detail::ExpUnguarded(x.high / 2) * (1 + x.low / 2);  // e^(x/2)
+    const double discountedSpot = terms.scale * growth;
+    const double discountedStrike = terms.scale / growth;
+    if (!(discountedSpot >= 0x1p-120 && discountedSpot <= 0x1p120 && discountedStrike >= 0x1p-120 &&
+          discountedStrike <= 0x1p120))
+        return false;
+    const double d1 = (h.high + t) + (h.low + tLow);
+    const double d2 = (h.high - t) + (h.low - tLow);
+    const double e = detail::ExpUnguarded(-eHigh);
+    const auto times = [&](double factor) { return e * (factor - factor * eLow); };
+    const double spotDensity = times(terms.scale * kInverseSqrtTwoPi);
+    const double tail1 = times(terms.scale * detail::ScaledTail(std::fabs(d1)));
+    const double tail2 = times(terms.scale * detail::ScaledTail(std::fabs(d2)));
+    // Phi(d) for a call, Phi(-d) for a put: the tail where that is below 1/2.
+    const bool put = terms.put;
+    const double spotPart = (put ? d1 < 0 : d1 > 0) ? discountedSpot - tail1 : tail1;
+    const double strikePart = (put ? d2 < 0 : d2 > 0) ? discountedStrike - tail2 : tail2;
+    // S e^(-qT) N1 and K e^(-rT) N2, with N = Phi(d) for a call, -Phi(-d) for a put.
+    const double spotTerm = put ? -spotPart : spotPart;
+    const double strikeTerm = put ? -strikePart : strikePart;
+    const double spot = terms.spot;
+    const double sqrtT = terms.sqrtT.high;
+    const double thetaPerYear = -(spotDensity * v) / (2 * sqrtT) - terms.r * strikeTerm + terms.q * spotTerm;
+    greeks = {spotTerm / spot, (spotDensity / spot) / (spot * s), spotDensity * sqrtT / 100, thetaPerYear / 365,
+              terms.t * strikeTerm / 100};
+    return true;
+}
 
 }  // namespace
 
@@ -65,6 +172,11 @@ static OptionGreeks ExactGreeksOfInOurEnvironment(const ImpliedVolatilityRequest
     if (!defined)
         return {kNaN, kNaN, kNaN, kNaN, kNaN};
     const detail::DoubleDouble total = TotalVolatility(terms, volatilityPercent);
+    OptionGreeks greeks;
+    if (GreeksFromScaledTails(terms, total, v, greeks))
+        return greeks;
+    // Elsewhere (extreme moneyness, volatility, spot or discounting), the
+    // closed form term by term.
     const double s = total.high;
     // d1 = x/s + s/2 and d2 = x/s - s/2 as double-doubles.
     detail::DoubleDouble h = detail::Divide(terms.x, s);
@@ -81,9 +193,9 @@ static OptionGreeks ExactGreeksOfInOurEnvironment(const ImpliedVolatilityRequest
     const detail::ExactSquare square = detail::SquareOf(d1.high);
     const double density =
         detail::ExpOfMinusTimes(square.high / 2, (square.low + 2 * d1.high * d1.low) / 2, kInverseSqrtTwoPi);
-    const double dividendDiscount = detail::ExpOf(detail::Multiply({-terms.q, 0.0}, {terms.t, 0.0}));
+    const double dividendDiscount = DiscountOver(option.days, option.dividendPercent);
     const double discountedSpot = terms.spot * dividendDiscount;
-    const double discountedStrike = terms.strike * Exp(-terms.r * terms.t);
+    const double discountedStrike = terms.strike * DiscountOver(option.days, option.ratePercent);
     const double spotDensity = discountedSpot * density;
     const double delta = dividendDiscount * n1;
     const double gamma = dividendDiscount * density / (terms.spot * s);
