@@ -7,8 +7,11 @@
 #include <limits>
 
 #include "pricing/exact_terms.h"
+#include "pricing/exact_terms_lanes.h"
+#include "pricing/exp_lanes.h"
 #include "pricing/float_environment.h"
 #include "pricing/normal_distribution.h"
+#include "pricing/normal_tables.h"
 #include "pricing/unguarded.h"
 
 namespace tavrix {
@@ -20,7 +23,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kInverseSqrtTwoPi = 0x1.9884533d43651p-2;
 
 // The total volatility sigma sqrt(T) as a double-double.
-detail::DoubleDouble TotalVolatility(const detail::ExactTerms& terms, double volatilityPercent)
+[[gnu::always_inline]] inline detail::DoubleDouble TotalVolatility(const detail::ExactTerms& terms,
+                                                                   double volatilityPercent)
 {
     const double plain = (volatilityPercent / 100) * terms.sqrtT.high;
     if (!(plain < 0x1p900))  // infinite (or NaN): no low part to carry
@@ -47,9 +51,43 @@ double DiscountOver(double days, double ratePercent)
     return detail::ExpUnguarded(exponent.high) * (1 + exponent.low);
 }
 
+// Options per block of the batch: enough independent options side by side
+// for the processor to overlap their Horner sums and exponentials, which
+// one option alone leaves waiting on each other, few enough for the stack.
+constexpr int kBlock = 8;
+
+// R(y) for each of the n doubles at y, in place, to the bit what
+// ScaledTail gives: where all are on the polynomial pieces, their Horner
+// sums in lockstep, the same operations one argument at a time.
+template <int n>
+[[gnu::always_inline]] inline void ScaledTailsInPlace(double* y)
+{
+    bool onPieces = true;
+    for (int i = 0; i < n; ++i)
+        onPieces &= y[i] >= 0 && y[i] < detail::kNormalPieces;
+    if (!onPieces) {
+        for (int i = 0; i < n; ++i)
+            y[i] = detail::ScaledTail(y[i]);
+        return;
+    }
+    const double* pieces[n];
+    double w[n], sum[n];
+    for (int i = 0; i < n; ++i) {
+        const int k = static_cast<int>(y[i]);
+        pieces[i] = detail::kScaledTail[k];
+        w[i] = y[i] - (k + 0.5);
+        sum[i] = pieces[i][detail::kNormalDegree];
+    }
+    for (int j = detail::kNormalDegree - 1; j >= 0; --j)
+        for (int i = 0; i < n; ++i)
+            sum[i] = sum[i] * w[i] + pieces[i][j];
+    for (int i = 0; i < n; ++i)
+        y[i] = sum[i];
+}
+
 // The greeks from one exponential of -E and the pricer's scale, where every
-// intermediate below is a normal double (else false, and the general form
-// below takes the option).
+// intermediate below is a normal double (ScaledTailGreeks; the general form
+// further down takes the other options).
 //
 // With h = x/s, t = s/2 and E = (h^2 + t^2)/2, d1 = h + t and d2 = h - t
 // have d1^2/2 = E + x/2 and d2^2/2 = E - x/2 (h t = x/2). With the scale
@@ -67,10 +105,11 @@ double DiscountOver(double days, double ratePercent)
 //
 // Accuracy (u = 2^-53, first order):
 //  - E is a double-double from exact squares (h itself a double-double
-//    quotient), as in NormalisedOutOfTheMoney: e^(-E) does not magnify the
-//    rounding of h by h^2. The error of x (within 2^-70 |ln(S/K)|, the
-//    logarithm's) moves E by |h/s| of it, below 1200 2^-70 |x|/|x| here
-//    (h^2 <= 2E < 1200): below 0.02 u of e^(-E);
+//    quotient), as in NormalisedOutOfTheMoney: within some 2^-100 E of the
+//    E of x and s as they come, which moves e^(-E) by less than 600 2^-100,
+//    where e^(-h*h/2) in doubles would magnify the rounding of h by h^2.
+//    The error of x itself (the logarithm's, exact_terms.h) reaches these
+//    greeks as it reaches d1 and d2 in the closed form;
 //  - e^(-(high + low)) f = Exp(-high) (f - f low) for |low| <= u high,
 //    high < 600 (low^2 below 2^-88): 1.5 u beyond the error of f;
 //  - c = K Exp(x/2 - rT) (1 + low): 2 u; e^(x/2) likewise 1.5 u, and
@@ -94,48 +133,73 @@ double DiscountOver(double days, double ratePercent)
 // tails normal; S e^(-qT) and K e^(-rT) within 2^(+-120), so that their
 // products with these and with e^(-E) are normal too and nothing overflows;
 // s within 2^(+-500) and |x| < 1200, so that h^2 and t^2 cannot overflow.
-bool GreeksFromScaledTails(const detail::ExactTerms& terms, detail::DoubleDouble total, double v, OptionGreeks& greeks)
+//
+// The greeks of m options side by side by the scaled tails above, in lanes
+// that do the same operations each, so that an option's doubles do not
+// depend on its neighbours: in lane i, ok[i] is 1 where the option is in
+// the region above and greeks[i] its greeks, 0 elsewhere (greeks[i] then
+// meaningless). The terms' and volatilities' lanes are taken as they are.
+template <int m>
+[[gnu::always_inline]] inline void ScaledTailGreeks(const detail::ExactTerms (&terms)[m],
+                                                    const detail::DoubleDouble (&total)[m], const double (&v)[m],
+                                                    double (&ok)[m], OptionGreeks (&greeks)[m])
 {
-    const detail::DoubleDouble x = terms.x;
-    const double s = total.high;
-    if (!(std::fabs(x.high) < 1200 && s >= 0x1p-500 && s <= 0x1p500))
-        return false;
-    detail::DoubleDouble h = detail::Divide(x, s);
-    h = detail::Normalised(h.high, h.low - h.high * (total.low / s));
-    const double t = s / 2, tLow = total.low / 2;
-    const detail::ExactSquare hh = detail::SquareOf(h.high);
-    const detail::ExactSquare tt = detail::SquareOf(t);
-    const detail::DoubleDouble twiceE =
-        detail::Add({hh.high, hh.low + 2 * h.high * h.low}, {tt.high, tt.low + 2 * t * tLow});
-    const double eHigh = twiceE.high / 2, eLow = twiceE.low / 2;
-    if (!(eHigh + std::fabs(x.high) / 2 < 600))
-        return false;
-    const double growth = detail::ExpUnguarded(x.high / 2) * (1 + x.low / 2);  // e^(x/2)
-    const double discountedSpot = terms.scale * growth;
-    const double discountedStrike = terms.scale / growth;
-    if (!(discountedSpot >= 0x1p-120 && discountedSpot <= 0x1p120 && discountedStrike >= 0x1p-120 &&
-          discountedStrike <= 0x1p120))
-        return false;
-    const double d1 = (h.high + t) + (h.low + tLow);
-    const double d2 = (h.high - t) + (h.low - tLow);
-    const double e = detail::ExpUnguarded(-eHigh);
-    const auto times = [&](double factor) { return e * (factor - factor * eLow); };
-    const double spotDensity = times(terms.scale * kInverseSqrtTwoPi);
-    const double tail1 = times(terms.scale * detail::ScaledTail(std::fabs(d1)));
-    const double tail2 = times(terms.scale * detail::ScaledTail(std::fabs(d2)));
-    // Phi(d) for a call, Phi(-d) for a put: the tail where that is below 1/2.
-    const bool put = terms.put;
-    const double spotPart = (put ? d1 < 0 : d1 > 0) ? discountedSpot - tail1 : tail1;
-    const double strikePart = (put ? d2 < 0 : d2 > 0) ? discountedStrike - tail2 : tail2;
-    // S e^(-qT) N1 and K e^(-rT) N2, with N = Phi(d) for a call, -Phi(-d) for a put.
-    const double spotTerm = put ? -spotPart : spotPart;
-    const double strikeTerm = put ? -strikePart : strikePart;
-    const double spot = terms.spot;
-    const double sqrtT = terms.sqrtT.high;
-    const double thetaPerYear = -(spotDensity * v) / (2 * sqrtT) - terms.r * strikeTerm + terms.q * spotTerm;
-    greeks = {spotTerm / spot, (spotDensity / spot) / (spot * s), spotDensity * sqrtT / 100, thetaPerYear / 365,
-              terms.t * strikeTerm / 100};
-    return true;
+    // h, E, d1 and d2; the exponentials' arguments -E and x/2.
+    double d1[m], d2[m], eLow[m], e[2 * m];
+    for (int i = 0; i < m; ++i) {
+        const detail::DoubleDouble x = terms[i].x;
+        const double s = total[i].high, sLow = total[i].low;
+        detail::DoubleDouble h = detail::Divide(x, s);
+        h = detail::Normalised(h.high, h.low - h.high * (sLow / s));
+        const double t = s / 2, tLow = sLow / 2;
+        const detail::DoubleDouble hh = detail::TwoProduct(h.high, h.high);
+        const detail::DoubleDouble tt = detail::TwoProduct(t, t);
+        const detail::DoubleDouble twiceE =
+            detail::Add({hh.high, hh.low + 2 * h.high * h.low}, {tt.high, tt.low + 2 * t * tLow});
+        const double eHigh = twiceE.high / 2;
+        eLow[i] = twiceE.low / 2;
+        d1[i] = (h.high + t) + (h.low + tLow);
+        d2[i] = (h.high - t) + (h.low - tLow);
+        const double magnitude = std::fabs(x.high);
+        ok[i] = magnitude < 1200 && s >= 0x1p-500 && s <= 0x1p500 && eHigh + magnitude / 2 < 600 ? 1.0 : 0.0;
+        e[i] = -eHigh;
+        e[m + i] = x.high / 2;
+    }
+    detail::ExpsInPlace<2 * m>(e);
+    // S e^(-qT), K e^(-rT), and the arguments of R: |d1| and |d2|, 0 in the
+    // lanes outside the region (whose d may be anything).
+    double discountedSpot[m], discountedStrike[m], y[2 * m];
+    for (int i = 0; i < m; ++i) {
+        const double growth = e[m + i] * (1 + terms[i].x.low / 2);  // e^(x/2)
+        discountedSpot[i] = terms[i].scale * growth;
+        discountedStrike[i] = terms[i].scale / growth;
+        const bool inRange = discountedSpot[i] >= 0x1p-120 && discountedSpot[i] <= 0x1p120 &&
+                             discountedStrike[i] >= 0x1p-120 && discountedStrike[i] <= 0x1p120;
+        ok[i] = ok[i] != 0 && inRange ? 1.0 : 0.0;
+        y[i] = ok[i] != 0 ? std::fabs(d1[i]) : 0.0;
+        y[m + i] = ok[i] != 0 ? std::fabs(d2[i]) : 0.0;
+    }
+    ScaledTailsInPlace<2 * m>(y);
+    for (int i = 0; i < m; ++i) {
+        const double scale = terms[i].scale, low = eLow[i];
+        const auto times = [&](double factor) { return e[i] * (factor - factor * low); };
+        const double spotDensity = times(scale * kInverseSqrtTwoPi);
+        const double tail1 = times(scale * y[i]);
+        const double tail2 = times(scale * y[m + i]);
+        // Phi(d) for a call, Phi(-d) for a put: the tail where that is below 1/2.
+        const bool put = terms[i].put;
+        const double spotPart = (put ? d1[i] < 0 : d1[i] > 0) ? discountedSpot[i] - tail1 : tail1;
+        const double strikePart = (put ? d2[i] < 0 : d2[i] > 0) ? discountedStrike[i] - tail2 : tail2;
+        // S e^(-qT) N1 and K e^(-rT) N2, N = Phi(d) for a call, -Phi(-d) for a put.
+        const double spotTerm = put ? -spotPart : spotPart;
+        const double strikeTerm = put ? -strikePart : strikePart;
+        const double spot = terms[i].spot, s = total[i].high;
+        const double sqrtT = terms[i].sqrtT.high;
+        const double thetaPerYear =
+            -(spotDensity * v[i]) / (2 * sqrtT) - terms[i].r * strikeTerm + terms[i].q * spotTerm;
+        greeks[i] = {spotTerm / spot, (spotDensity / spot) / (spot * s), spotDensity * sqrtT / 100, thetaPerYear / 365,
+                     terms[i].t * strikeTerm / 100};
+    }
 }
 
 }  // namespace
@@ -164,19 +228,11 @@ static double ExactPriceInOurEnvironment(const ImpliedVolatilityRequest& option,
     return ExactValuesOf(option, volatilityPercent).price;
 }
 
-static OptionGreeks ExactGreeksOfInOurEnvironment(const ImpliedVolatilityRequest& option, double volatilityPercent)
+// The closed form term by term, for the options outside the scaled tails'
+// region (extreme moneyness, volatility, spot or discounting).
+static OptionGreeks GeneralGreeks(const ImpliedVolatilityRequest& option, const detail::ExactTerms& terms,
+                                  detail::DoubleDouble total, double v)
 {
-    const detail::ExactTerms terms = detail::ExactTermsOf(option);
-    const double v = volatilityPercent / 100;
-    const bool defined = terms.t > 0 && terms.t < kInfinity && v > 0 && v < kInfinity;
-    if (!defined)
-        return {kNaN, kNaN, kNaN, kNaN, kNaN};
-    const detail::DoubleDouble total = TotalVolatility(terms, volatilityPercent);
-    OptionGreeks greeks;
-    if (GreeksFromScaledTails(terms, total, v, greeks))
-        return greeks;
-    // Elsewhere (extreme moneyness, volatility, spot or discounting), the
-    // closed form term by term.
     const double s = total.high;
     // d1 = x/s + s/2 and d2 = x/s - s/2 as double-doubles.
     detail::DoubleDouble h = detail::Divide(terms.x, s);
@@ -206,6 +262,42 @@ static OptionGreeks ExactGreeksOfInOurEnvironment(const ImpliedVolatilityRequest
     return {delta, gamma, vega, thetaPerYear / 365, rho};
 }
 
+// The greeks of m options, options[i] at volatilitiesPercent[i] into
+// greeks[i]: the terms one option at a time, the scaled tails' greeks side
+// by side, the general form for the lanes outside their region.
+template <int m>
+static void ExactGreeksOfLanes(const ImpliedVolatilityRequest* const (&options)[m],
+                               const double (&volatilitiesPercent)[m], OptionGreeks (&greeks)[m])
+{
+    detail::ExactTerms terms[m];
+    detail::DoubleDouble total[m];
+    double v[m];
+    bool defined[m];
+    detail::ExactTermsOfLanes(options, terms);
+    for (int i = 0; i < m; ++i) {
+        v[i] = volatilitiesPercent[i] / 100;
+        defined[i] = terms[i].t > 0 && terms[i].t < kInfinity && v[i] > 0 && v[i] < kInfinity;
+        total[i] = TotalVolatility(terms[i], volatilitiesPercent[i]);
+    }
+    double ok[m];
+    ScaledTailGreeks(terms, total, v, ok, greeks);
+    for (int i = 0; i < m; ++i) {
+        if (!defined[i])
+            greeks[i] = {kNaN, kNaN, kNaN, kNaN, kNaN};
+        else if (ok[i] == 0) [[unlikely]]
+            greeks[i] = GeneralGreeks(*options[i], terms[i], total[i], v[i]);
+    }
+}
+
+static OptionGreeks ExactGreeksOfInOurEnvironment(const ImpliedVolatilityRequest& option, double volatilityPercent)
+{
+    const ImpliedVolatilityRequest* const options[1] = {&option};
+    const double volatilities[1] = {volatilityPercent};
+    OptionGreeks greeks[1];
+    ExactGreeksOfLanes(options, volatilities, greeks);
+    return greeks[0];
+}
+
 static void ExactPricesInOurEnvironment(std::span<const ImpliedVolatilityRequest> options,
                                         std::span<const double> volatilitiesPercent, std::span<double> prices)
 {
@@ -216,8 +308,22 @@ static void ExactPricesInOurEnvironment(std::span<const ImpliedVolatilityRequest
 static void ExactGreeksInOurEnvironment(std::span<const ImpliedVolatilityRequest> options,
                                         std::span<const double> volatilitiesPercent, std::span<OptionGreeks> greeks)
 {
-    for (std::size_t i = 0; i < options.size(); ++i)
-        greeks[i] = ExactGreeksOf(options[i], volatilitiesPercent[i]);
+    for (std::size_t first = 0; first < options.size(); first += kBlock) {
+        const std::size_t left = options.size() - first;
+        const int count = left < kBlock ? static_cast<int>(left) : kBlock;
+        // A short last block repeats its first option in the spare lanes.
+        const ImpliedVolatilityRequest* block[kBlock];
+        double volatilities[kBlock];
+        for (int i = 0; i < kBlock; ++i) {
+            const std::size_t from = first + static_cast<std::size_t>(i < count ? i : 0);
+            block[i] = &options[from];
+            volatilities[i] = volatilitiesPercent[from];
+        }
+        OptionGreeks results[kBlock];
+        ExactGreeksOfLanes(block, volatilities, results);
+        for (int i = 0; i < count; ++i)
+            greeks[first + static_cast<std::size_t>(i)] = results[i];
+    }
 }
 
 // The public functions, each in the library's floating-point environment
