@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "pricing/batch_variants.h"
 #include "pricing/exact_terms.h"
 #include "pricing/exact_terms_lanes.h"
 #include "pricing/exp_lanes.h"
@@ -23,13 +24,12 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kInverseSqrtTwoPi = 0x1.9884533d43651p-2;
 
 // The total volatility sigma sqrt(T) as a double-double.
-[[gnu::always_inline]] inline detail::DoubleDouble TotalVolatility(const detail::ExactTerms& terms,
-                                                                   double volatilityPercent)
+[[gnu::always_inline]] inline detail::DoubleDouble TotalVolatility(detail::DoubleDouble sqrtT, double volatilityPercent)
 {
-    const double plain = (volatilityPercent / 100) * terms.sqrtT.high;
+    const double plain = (volatilityPercent / 100) * sqrtT.high;
     if (!(plain < 0x1p900))  // infinite (or NaN): no low part to carry
         return {plain, 0.0};
-    return detail::Multiply(detail::Quotient(volatilityPercent, 100), terms.sqrtT);
+    return detail::Multiply(detail::Quotient(volatilityPercent, 100), sqrtT);
 }
 
 // Phi(high + low) for a double-double argument: Phi(high) + phi(high) low,
@@ -140,18 +140,18 @@ template <int n>
 // the region above and greeks[i] its greeks, 0 elsewhere (greeks[i] then
 // meaningless). The terms' and volatilities' lanes are taken as they are.
 template <int m>
-[[gnu::always_inline]] inline void ScaledTailGreeks(const detail::ExactTerms (&terms)[m],
-                                                    const detail::DoubleDouble (&total)[m], const double (&v)[m],
-                                                    double (&ok)[m], OptionGreeks (&greeks)[m])
+[[gnu::always_inline]] inline void ScaledTailGreeks(const detail::ExactTermsLanes<m>& terms, const double (&sHigh)[m],
+                                                    const double (&sLow)[m], const double (&v)[m], double (&ok)[m],
+                                                    OptionGreeks (&greeks)[m])
 {
     // h, E, d1 and d2; the exponentials' arguments -E and x/2.
     double d1[m], d2[m], eLow[m], e[2 * m];
     for (int i = 0; i < m; ++i) {
-        const detail::DoubleDouble x = terms[i].x;
-        const double s = total[i].high, sLow = total[i].low;
+        const detail::DoubleDouble x = {terms.xHigh[i], terms.xLow[i]};
+        const double s = sHigh[i];
         detail::DoubleDouble h = detail::Divide(x, s);
-        h = detail::Normalised(h.high, h.low - h.high * (sLow / s));
-        const double t = s / 2, tLow = sLow / 2;
+        h = detail::Normalised(h.high, h.low - h.high * (sLow[i] / s));
+        const double t = s / 2, tLow = sLow[i] / 2;
         const detail::DoubleDouble hh = detail::TwoProduct(h.high, h.high);
         const detail::DoubleDouble tt = detail::TwoProduct(t, t);
         const detail::DoubleDouble twiceE =
@@ -170,9 +170,9 @@ template <int m>
     // lanes outside the region (whose d may be anything).
     double discountedSpot[m], discountedStrike[m], y[2 * m];
     for (int i = 0; i < m; ++i) {
-        const double growth = e[m + i] * (1 + terms[i].x.low / 2);  // e^(x/2)
-        discountedSpot[i] = terms[i].scale * growth;
-        discountedStrike[i] = terms[i].scale / growth;
+        const double growth = e[m + i] * (1 + terms.xLow[i] / 2);  // e^(x/2)
+        discountedSpot[i] = terms.scale[i] * growth;
+        discountedStrike[i] = terms.scale[i] / growth;
         const bool inRange = discountedSpot[i] >= 0x1p-120 && discountedSpot[i] <= 0x1p120 &&
                              discountedStrike[i] >= 0x1p-120 && discountedStrike[i] <= 0x1p120;
         ok[i] = ok[i] != 0 && inRange ? 1.0 : 0.0;
@@ -181,24 +181,24 @@ template <int m>
     }
     ScaledTailsInPlace<2 * m>(y);
     for (int i = 0; i < m; ++i) {
-        const double scale = terms[i].scale, low = eLow[i];
+        const double scale = terms.scale[i], low = eLow[i];
         const auto times = [&](double factor) { return e[i] * (factor - factor * low); };
         const double spotDensity = times(scale * kInverseSqrtTwoPi);
         const double tail1 = times(scale * y[i]);
         const double tail2 = times(scale * y[m + i]);
         // Phi(d) for a call, Phi(-d) for a put: the tail where that is below 1/2.
-        const bool put = terms[i].put;
+        const bool put = terms.put[i];
         const double spotPart = (put ? d1[i] < 0 : d1[i] > 0) ? discountedSpot[i] - tail1 : tail1;
         const double strikePart = (put ? d2[i] < 0 : d2[i] > 0) ? discountedStrike[i] - tail2 : tail2;
         // S e^(-qT) N1 and K e^(-rT) N2, N = Phi(d) for a call, -Phi(-d) for a put.
         const double spotTerm = put ? -spotPart : spotPart;
         const double strikeTerm = put ? -strikePart : strikePart;
-        const double spot = terms[i].spot, s = total[i].high;
-        const double sqrtT = terms[i].sqrtT.high;
+        const double spot = terms.spot[i], s = sHigh[i];
+        const double sqrtT = terms.sqrtTHigh[i];
         const double thetaPerYear =
-            -(spotDensity * v[i]) / (2 * sqrtT) - terms[i].r * strikeTerm + terms[i].q * spotTerm;
+            -(spotDensity * v[i]) / (2 * sqrtT) - terms.r[i] * strikeTerm + terms.q[i] * spotTerm;
         greeks[i] = {spotTerm / spot, (spotDensity / spot) / (spot * s), spotDensity * sqrtT / 100, thetaPerYear / 365,
-                     terms[i].t * strikeTerm / 100};
+                     terms.t[i] * strikeTerm / 100};
     }
 }
 
@@ -207,7 +207,7 @@ template <int m>
 static ExactValues ExactValuesOfInOurEnvironment(const ImpliedVolatilityRequest& option, double volatilityPercent)
 {
     const detail::ExactTerms terms = detail::ExactTermsOf(option);
-    const detail::DoubleDouble s = TotalVolatility(terms, volatilityPercent);
+    const detail::DoubleDouble s = TotalVolatility(terms.sqrtT, volatilityPercent);
     // The option out of the money is a call where x < 0, a put where x > 0.
     const bool callOut = terms.x.high < 0 || (terms.x.high == 0 && !terms.put);
     const detail::DoubleDouble minusAbs =
@@ -266,26 +266,28 @@ static OptionGreeks GeneralGreeks(const ImpliedVolatilityRequest& option, const 
 // greeks[i]: the terms one option at a time, the scaled tails' greeks side
 // by side, the general form for the lanes outside their region.
 template <int m>
-static void ExactGreeksOfLanes(const ImpliedVolatilityRequest* const (&options)[m],
-                               const double (&volatilitiesPercent)[m], OptionGreeks (&greeks)[m])
+[[gnu::always_inline]] static inline void ExactGreeksOfLanes(const ImpliedVolatilityRequest* const (&options)[m],
+                                                             const double (&volatilitiesPercent)[m],
+                                                             OptionGreeks (&greeks)[m])
 {
-    detail::ExactTerms terms[m];
-    detail::DoubleDouble total[m];
-    double v[m];
-    bool defined[m];
+    detail::ExactTermsLanes<m> terms;
     detail::ExactTermsOfLanes(options, terms);
+    double volatility[m], v[m], sHigh[m], sLow[m], defined[m];
     for (int i = 0; i < m; ++i) {
-        v[i] = volatilitiesPercent[i] / 100;
-        defined[i] = terms[i].t > 0 && terms[i].t < kInfinity && v[i] > 0 && v[i] < kInfinity;
-        total[i] = TotalVolatility(terms[i], volatilitiesPercent[i]);
+        volatility[i] = volatilitiesPercent[i];
+        v[i] = volatility[i] / 100;
+        defined[i] = terms.t[i] > 0 && terms.t[i] < kInfinity && v[i] > 0 && v[i] < kInfinity ? 1.0 : 0.0;
+        const detail::DoubleDouble total = TotalVolatility({terms.sqrtTHigh[i], terms.sqrtTLow[i]}, volatility[i]);
+        sHigh[i] = total.high;
+        sLow[i] = total.low;
     }
     double ok[m];
-    ScaledTailGreeks(terms, total, v, ok, greeks);
+    ScaledTailGreeks(terms, sHigh, sLow, v, ok, greeks);
     for (int i = 0; i < m; ++i) {
-        if (!defined[i])
+        if (defined[i] == 0)
             greeks[i] = {kNaN, kNaN, kNaN, kNaN, kNaN};
         else if (ok[i] == 0) [[unlikely]]
-            greeks[i] = GeneralGreeks(*options[i], terms[i], total[i], v[i]);
+            greeks[i] = GeneralGreeks(*options[i], terms[i], {sHigh[i], sLow[i]}, v[i]);
     }
 }
 
@@ -305,8 +307,9 @@ static void ExactPricesInOurEnvironment(std::span<const ImpliedVolatilityRequest
         prices[i] = ExactPrice(options[i], volatilitiesPercent[i]);
 }
 
-static void ExactGreeksInOurEnvironment(std::span<const ImpliedVolatilityRequest> options,
-                                        std::span<const double> volatilitiesPercent, std::span<OptionGreeks> greeks)
+[[gnu::always_inline]] static inline void ExactGreeksOfBlocks(std::span<const ImpliedVolatilityRequest> options,
+                                                              std::span<const double> volatilitiesPercent,
+                                                              std::span<OptionGreeks> greeks)
 {
     for (std::size_t first = 0; first < options.size(); first += kBlock) {
         const std::size_t left = options.size() - first;
@@ -324,6 +327,36 @@ static void ExactGreeksInOurEnvironment(std::span<const ImpliedVolatilityRequest
         for (int i = 0; i < count; ++i)
             greeks[first + static_cast<std::size_t>(i)] = results[i];
     }
+}
+
+static void ExactGreeksPortable(std::span<const ImpliedVolatilityRequest> options,
+                                std::span<const double> volatilitiesPercent, std::span<OptionGreeks> greeks)
+{
+    ExactGreeksOfBlocks(options, volatilitiesPercent, greeks);
+}
+
+#if TAVRIX_BATCH_AVX2
+// The same code with four doubles to a vector register. AVX2 brings no
+// fused multiply-add by itself, and none is asked for, so every lane still
+// rounds each operation on its own: the same doubles as the portable code.
+[[gnu::target("avx2")]] static void ExactGreeksAvx2(std::span<const ImpliedVolatilityRequest> options,
+                                                    std::span<const double> volatilitiesPercent,
+                                                    std::span<OptionGreeks> greeks)
+{
+    ExactGreeksOfBlocks(options, volatilitiesPercent, greeks);
+}
+#endif
+
+static void ExactGreeksInOurEnvironment(std::span<const ImpliedVolatilityRequest> options,
+                                        std::span<const double> volatilitiesPercent, std::span<OptionGreeks> greeks)
+{
+#if TAVRIX_BATCH_AVX2
+    if (detail::HasAvx2()) {
+        ExactGreeksAvx2(options, volatilitiesPercent, greeks);
+        return;
+    }
+#endif
+    ExactGreeksPortable(options, volatilitiesPercent, greeks);
 }
 
 // The public functions, each in the library's floating-point environment

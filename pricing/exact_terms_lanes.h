@@ -23,52 +23,84 @@
 
 namespace tavrix::detail {
 
-// terms[i] = ExactTermsOf(*options[i]), to the bit, for each of the m lanes.
+// ExactTerms for m options, field by field: each field an array of the
+// m lanes, so that the loops over them load and store whole vectors.
+template <int m>
+struct ExactTermsLanes {
+    double xHigh[m], xLow[m], scale[m], t[m], sqrtTHigh[m], sqrtTLow[m], r[m], q[m], spot[m], strike[m];
+    bool put[m];
+
+    ExactTerms operator[](int i) const
+    {
+        return {{xHigh[i], xLow[i]}, scale[i], t[i], {sqrtTHigh[i], sqrtTLow[i]}, r[i], q[i], spot[i],
+                strike[i],           put[i]};
+    }
+};
+
+// terms[i] is ExactTermsOf(*options[i]), to the bit, for each of the m lanes.
 template <int m>
 [[gnu::always_inline]] inline void ExactTermsOfLanes(const ImpliedVolatilityRequest* const (&options)[m],
-                                                     ExactTerms (&terms)[m])
+                                                     ExactTermsLanes<m>& terms)
 {
-    DoubleDouble T[m], r[m], q[m], logRatio[m];
-    double ratio[m];
+    double days[m], rate[m], dividend[m];
     for (int i = 0; i < m; ++i) {
-        T[i] = Quotient(options[i]->days, 365);
-        r[i] = Quotient(options[i]->ratePercent, 100);
-        q[i] = Quotient(options[i]->dividendPercent, 100);
-        ratio[i] = options[i]->spot / options[i]->strike;
+        const ImpliedVolatilityRequest& option = *options[i];
+        days[i] = option.days;
+        rate[i] = option.ratePercent;
+        dividend[i] = option.dividendPercent;
+        terms.spot[i] = option.spot;
+        terms.strike[i] = option.strike;
+        terms.put[i] = option.put;
     }
+    double tLow[m], rLow[m], qLow[m], ratio[m];
     for (int i = 0; i < m; ++i) {
-        const double S = options[i]->spot, K = options[i]->strike;
+        const DoubleDouble T = Quotient(days[i], 365), r = Quotient(rate[i], 100), q = Quotient(dividend[i], 100);
+        terms.t[i] = T.high;
+        tLow[i] = T.low;
+        terms.r[i] = r.high;
+        rLow[i] = r.low;
+        terms.q[i] = q.high;
+        qLow[i] = q.low;
+        ratio[i] = terms.spot[i] / terms.strike[i];
+    }
+    double logHigh[m], logLow[m];
+    for (int i = 0; i < m; ++i) {
         if (ratio[i] > 0 && ratio[i] < std::numeric_limits<double>::infinity()) [[likely]] {
             const LogParts parts = LogFastPathParts(ratio[i]);
-            const DoubleDouble product = TwoProduct(ratio[i], K);
-            const double remainder = (S - product.high) - product.low;  // S - ratio K
-            logRatio[i] = Normalised(parts.high, parts.low + remainder / S);
+            logHigh[i] = parts.high;
+            logLow[i] = parts.low;
         } else {
-            logRatio[i] = {LogUnguarded(ratio[i]), 0.0};
+            logHigh[i] = LogUnguarded(ratio[i]);
+            logLow[i] = 0;
         }
     }
-    // The scale's exponent, x/2 - rT: its high parts through Exp together.
+    // x, and the scale's exponent x/2 - rT: its high parts through Exp
+    // together.
     double e[m], eLow[m];
     for (int i = 0; i < m; ++i) {
-        const DoubleDouble carry = Multiply(Add(r[i], {-q[i].high, -q[i].low}), T[i]);
-        const DoubleDouble x = Add(logRatio[i], carry);
-        const DoubleDouble rT = Multiply(r[i], T[i]);
+        const double S = terms.spot[i], K = terms.strike[i];
+        DoubleDouble logRatio = {logHigh[i], logLow[i]};
+        if (ratio[i] > 0 && ratio[i] < std::numeric_limits<double>::infinity()) {
+            const DoubleDouble product = TwoProduct(ratio[i], K);
+            const double remainder = (S - product.high) - product.low;  // S - ratio K
+            logRatio = Normalised(logHigh[i], logLow[i] + remainder / S);
+        }
+        const DoubleDouble T = {terms.t[i], tLow[i]}, r = {terms.r[i], rLow[i]}, q = {terms.q[i], qLow[i]};
+        const DoubleDouble carry = Multiply(Add(r, {-q.high, -q.low}), T);
+        const DoubleDouble x = Add(logRatio, carry);
+        const DoubleDouble rT = Multiply(r, T);
         const DoubleDouble exponent = Add({x.high / 2, x.low / 2}, {-rT.high, -rT.low});
-        terms[i].x = x;
+        terms.xHigh[i] = x.high;
+        terms.xLow[i] = x.low;
         e[i] = exponent.high;
         eLow[i] = exponent.low;
     }
     ExpsInPlace<m>(e);
     for (int i = 0; i < m; ++i) {
-        const ImpliedVolatilityRequest& option = *options[i];
-        terms[i].scale = option.strike * (e[i] * (1 + eLow[i]));
-        terms[i].t = T[i].high;
-        terms[i].sqrtT = SquareRoot(T[i]);
-        terms[i].r = r[i].high;
-        terms[i].q = q[i].high;
-        terms[i].spot = option.spot;
-        terms[i].strike = option.strike;
-        terms[i].put = option.put;
+        terms.scale[i] = terms.strike[i] * (e[i] * (1 + eLow[i]));
+        const DoubleDouble sqrtT = SquareRoot({terms.t[i], tLow[i]});
+        terms.sqrtTHigh[i] = sqrtT.high;
+        terms.sqrtTLow[i] = sqrtT.low;
     }
 }
 

@@ -256,11 +256,11 @@ TEST(ExactTerms, LanesAreTheTermsOfEachOptionToTheBit)
         const ImpliedVolatilityRequest* block[kLanes];
         for (int i = 0; i < kLanes; ++i)
             block[i] = &options[first + static_cast<std::size_t>(i)];
-        detail::ExactTerms lanes[kLanes];
+        detail::ExactTermsLanes<kLanes> lanes;
         detail::ExactTermsOfLanes(block, lanes);
         for (int i = 0; i < kLanes; ++i) {
             const detail::ExactTerms one = detail::ExactTermsOf(*block[i]);
-            const detail::ExactTerms& got = lanes[i];
+            const detail::ExactTerms got = lanes[i];
             ASSERT_TRUE(SameBitsOrBothNaN(got.x.high, one.x.high) && SameBitsOrBothNaN(got.x.low, one.x.low) &&
                         SameBitsOrBothNaN(got.scale, one.scale) && SameBitsOrBothNaN(got.t, one.t) &&
                         SameBitsOrBothNaN(got.sqrtT.high, one.sqrtT.high) &&
