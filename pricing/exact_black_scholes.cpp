@@ -129,7 +129,7 @@ template <int n>
 //    sqrt(T) over 100 (5.5 u), theta a sum of these times r, q, sigma over
 //    2 sqrt(T), within some 14 u of its largest term.
 // The conditions keep it there: E + |x|/2 < 600, so that e^(-d1^2/2) and
-// e^(-d2^2/2) are above 2^-866 and R (above 0.02 for |d| < 35) keeps the
+// e^(-d2^2/2) are above 2^-866 and R (above 0.011 for |d| < 35) keeps the
 // tails normal; S e^(-qT) and K e^(-rT) within 2^(+-120), so that their
 // products with these and with e^(-E) are normal too and nothing overflows;
 // s within 2^(+-500) and |x| < 1200, so that h^2 and t^2 cannot overflow.
