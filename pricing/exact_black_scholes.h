@@ -41,12 +41,16 @@ double ExactPrice(const ImpliedVolatilityRequest& option, double volatilityPerce
 // of spot, vega per volatility point, theta per calendar day (the
 // derivative by the time to expiry over 365, with the sign of time
 // passing), rho per rate point; all NaN where the days or the volatility
-// are not positive and finite. From the exact normal distribution, the
-// cumulative normal taken at d1 and d2 as double-doubles: each greek is a
-// product of a few factors each within a few u (the cumulative normal 5 u,
-// the density 3 u, the discount factors 2 u), some 15 u in all, and the
-// tests hold them to 64 u of the closed form's exact value (theta, a sum
-// of terms of either sign, relative to the largest of them).
+// are not positive and finite. From the exact normal distribution: for
+// the options whose intermediate values are all normal doubles (all but
+// extreme moneyness, volatility, spot or discounting), one exponential of
+// -(d1^2 + d2^2)/4 times the scaled tails and the pricer's scale, each
+// greek within some 13 u by the derivation in exact_black_scholes.cpp;
+// elsewhere the closed form term by term, the cumulative normal at d1 and
+// d2 as double-doubles (5 u), the density (3 u), the discount factors
+// (2 u), some 15 u in all. The tests hold them to 64 u of the closed
+// form's exact value (theta, a sum of terms of either sign, relative to
+// the largest of them).
 OptionGreeks ExactGreeksOf(const ImpliedVolatilityRequest& option, double volatilityPercent);
 
 // Many options at once: prices[i] (greeks[i]) for options[i] at

@@ -8,8 +8,10 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "pricing/exact_terms_lanes.h"
 #include "pricing/greeks.h"
 #include "tests/exact/exact_cases.h"
 #include "tests/exact/mpfr_black_scholes.h"
@@ -119,12 +121,19 @@ TEST(ExactPrices, EdgesOfVolatilityAndTime)
 
 // Each greek relative to its own size within 64 u; theta relative to the
 // largest of its three terms (a sum of terms of either sign).
-void ExpectGreeksWithinBounds(const std::vector<PricedCase>& cases)
+// The worst of each, in units of 2^-53 of its scale (where the scale is
+// above the absolute floor), goes to the test's properties.
+void ExpectGreeksWithinBounds(const std::vector<PricedCase>& cases, const std::string& name)
 {
+    double worst[5] = {};
     for (const PricedCase& c : cases) {
         const OptionGreeks got = ExactGreeksOf(c.option, c.volatilityPercent);
         const OptionGreeks want = OracleGreeks(c.option, c.volatilityPercent);
-        const auto close = [](double g, double w, double scale) {
+        int which = 0;
+        const auto close = [&](double g, double w, double scale) {
+            if (scale > 0x1p-1000)
+                worst[which] = std::fmax(worst[which], std::fabs(g - w) / (kU * scale));
+            ++which;
             return std::fabs(g - w) <= 64 * kU * scale + 0x1p-1060;
         };
         ASSERT_TRUE(close(got.delta, want.delta, std::fabs(want.delta))) << Describe(c) << " delta";
@@ -139,13 +148,48 @@ void ExpectGreeksWithinBounds(const std::vector<PricedCase>& cases)
         ASSERT_TRUE(close(got.theta, want.theta, thetaScale))
             << Describe(c) << " theta " << got.theta << " vs " << want.theta;
     }
+    const char* names[] = {"delta", "gamma", "vega", "rho", "theta"};
+    for (int i = 0; i < 5; ++i)
+        ::testing::Test::RecordProperty(name + "_worst_" + names[i] + "_units", std::to_string(worst[i]));
 }
 
 TEST(ExactGreeks, AgreeWithTheClosedFormAcrossTheRegimes)
 {
     std::vector<PricedCase> cases = RegimeTable();
-    ExpectGreeksWithinBounds(cases);
-    ExpectGreeksWithinBounds(RandomCases(5000, 99));
+    ExpectGreeksWithinBounds(cases, "table");
+    ExpectGreeksWithinBounds(RandomCases(5000, 99), "random");
+}
+
+// Options on either side of where the greeks change from the scaled tails
+// of one exponential to the closed form term by term: E + |x|/2 = 600
+// (here x = 0 and s/2 = sqrt(1200), or x = +-40 and E rising past 580),
+// and S e^(-qT) or K e^(-rT) = 2^(+-120).
+std::vector<PricedCase> RegionEdges()
+{
+    std::vector<PricedCase> cases;
+    for (const double relative : {-1e-3, -1e-9, 0.0, 1e-9, 1e-3})
+        for (const bool put : {false, true}) {
+            // s = sigma sqrt(T) with T = 1: E = s^2/8 at x = 0.
+            const double sigma = 2 * std::sqrt(1200.0) * (1 + relative);
+            cases.push_back({OptionAt(0.0, 365.0, 0.0, 0.0, put), 100 * sigma});
+            // x = 40: E = 800/s^2 + s^2/8, 580 at the larger root s^2 = 4 (580 + sqrt(580^2 - 400)).
+            const double s = std::sqrt(4 * (580 + std::sqrt(580.0 * 580 - 400))) * (1 + relative);
+            cases.push_back({OptionAt(40.0, 365.0, 0.0, 0.0, put), 100 * s});
+            cases.push_back({OptionAt(-40.0, 365.0, 0.0, 0.0, put), 100 * s});
+            for (const double power : {-120.0, 120.0}) {
+                const double spot = std::exp2(power) * (1 + relative);
+                for (const double x : {-0.5, 0.0, 0.5}) {
+                    cases.push_back({{spot * std::exp(-x), spot, 30.0, 0.0, 3.0, put, 0.0}, 25.0});
+                    cases.push_back({{spot * std::exp(-x), spot, 365.0, 0.0, 3.0, put, 8.0}, 25.0});
+                }
+            }
+        }
+    return cases;
+}
+
+TEST(ExactGreeks, AgreeWithTheClosedFormOnBothSidesOfTheScaledTailsRegion)
+{
+    ExpectGreeksWithinBounds(RegionEdges(), "edges");
 }
 
 TEST(ExactGreeks, UndefinedWithoutTimeOrVolatility)
@@ -160,7 +204,16 @@ TEST(ExactGreeks, UndefinedWithoutTimeOrVolatility)
 
 TEST(ExactBatch, PricesAndGreeksAreTheScalarsToTheBit)
 {
+    // Random options, with the region's edges and the undefined ones mixed
+    // in, so that blocks hold lanes of every kind side by side.
     std::vector<PricedCase> cases = RandomCases(3000, 5);
+    const std::vector<PricedCase> edges = RegionEdges();
+    for (std::size_t i = 0; i < edges.size(); ++i)
+        cases.insert(cases.begin() + static_cast<std::ptrdiff_t>(7 * i), edges[i]);
+    const ImpliedVolatilityRequest expiring{90.0, 100.0, 0.0, 0.0, 5.0, false, 0.0};
+    cases.insert(cases.begin() + 3, {expiring, 20.0});
+    cases.insert(cases.begin() + 12, {{90.0, 100.0, 10.0, 0.0, 5.0, true, 0.0}, 0.0});
+    cases.insert(cases.begin() + 13, {{1e300, 1e-300, 10.0, 0.0, 5.0, true, 0.0}, 30.0});
     std::vector<ImpliedVolatilityRequest> options;
     std::vector<double> vols;
     for (const PricedCase& c : cases) {
@@ -178,6 +231,44 @@ TEST(ExactBatch, PricesAndGreeksAreTheScalarsToTheBit)
                     SameBitsOrBothNaN(greeks[i].vega, g.vega) && SameBitsOrBothNaN(greeks[i].theta, g.theta) &&
                     SameBitsOrBothNaN(greeks[i].rho, g.rho))
             << i;
+    }
+}
+
+// The terms of a block of options, lane by lane, against ExactTermsOf one
+// option at a time: every field to the bit, with options that take the
+// logarithm's other path (S/K overflowing or underflowing), undefined
+// ones and NaNs among them.
+TEST(ExactTerms, LanesAreTheTermsOfEachOptionToTheBit)
+{
+    std::vector<ImpliedVolatilityRequest> options;
+    for (const PricedCase& c : RandomCases(2000, 17))
+        options.push_back(c.option);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const ImpliedVolatilityRequest odd[] = {
+        {1e-300, 1e300, 30.0, 0.0, 5.0, false, 0.0}, {1e300, 1e-300, 30.0, 0.0, 5.0, true, 0.0},
+        {90.0, 100.0, 0.0, 0.0, 5.0, false, 0.0},    {90.0, 100.0, nan, 0.0, 5.0, false, 0.0},
+        {90.0, 100.0, 30.0, 0.0, nan, false, 1.0},   {90.0, 100.0, 1e308, 0.0, 1e308, false, -1e308},
+    };
+    for (std::size_t i = 0; i < std::size(odd); ++i)
+        options.insert(options.begin() + static_cast<std::ptrdiff_t>(5 * i + 2), odd[i]);
+    constexpr int kLanes = 8;
+    for (std::size_t first = 0; first + kLanes <= options.size(); first += kLanes) {
+        const ImpliedVolatilityRequest* block[kLanes];
+        for (int i = 0; i < kLanes; ++i)
+            block[i] = &options[first + static_cast<std::size_t>(i)];
+        detail::ExactTermsLanes<kLanes> lanes;
+        detail::ExactTermsOfLanes(block, lanes);
+        for (int i = 0; i < kLanes; ++i) {
+            const detail::ExactTerms one = detail::ExactTermsOf(*block[i]);
+            const detail::ExactTerms got = lanes[i];
+            ASSERT_TRUE(SameBitsOrBothNaN(got.x.high, one.x.high) && SameBitsOrBothNaN(got.x.low, one.x.low) &&
+                        SameBitsOrBothNaN(got.scale, one.scale) && SameBitsOrBothNaN(got.t, one.t) &&
+                        SameBitsOrBothNaN(got.sqrtT.high, one.sqrtT.high) &&
+                        SameBitsOrBothNaN(got.sqrtT.low, one.sqrtT.low) && SameBitsOrBothNaN(got.r, one.r) &&
+                        SameBitsOrBothNaN(got.q, one.q) && SameBitsOrBothNaN(got.spot, one.spot) &&
+                        SameBitsOrBothNaN(got.strike, one.strike) && got.put == one.put)
+                << "option " << first + static_cast<std::size_t>(i);
+        }
     }
 }
 
