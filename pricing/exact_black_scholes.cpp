@@ -29,7 +29,7 @@ constexpr double kInverseSqrtTwoPi = 0x1.9884533d43651p-2;
     const double plain = (volatilityPercent / 100) * sqrtT.high;
     if (!(plain < 0x1p900))  // infinite (or NaN): no low part to carry
         return {plain, 0.0};
-    return detail::Multiply(detail::Quotient(volatilityPercent, 100), sqrtT);
+    return detail::Multiply(detail::TimesInverse(volatilityPercent, detail::kInverseHundred), sqrtT);
 }
 
 // Phi(high + low) for a double-double argument: Phi(high) + phi(high) low,
@@ -46,8 +46,8 @@ double DiscountOver(double days, double ratePercent)
     const double plain = -(ratePercent / 100) * (days / 365);
     if (!(std::fabs(plain) < 1000 && std::fabs(ratePercent) < 0x1p900 && days < 0x1p900))
         return detail::ExpUnguarded(plain);
-    const detail::DoubleDouble exponent =
-        detail::Multiply(detail::Quotient(-ratePercent, 100), detail::Quotient(days, 365));
+    const detail::DoubleDouble exponent = detail::Multiply(detail::TimesInverse(-ratePercent, detail::kInverseHundred),
+                                                           detail::TimesInverse(days, detail::kInverseDaysInYear));
     return detail::ExpUnguarded(exponent.high) * (1 + exponent.low);
 }
 
@@ -64,7 +64,7 @@ template <int n>
 {
     bool onPieces = true;
     for (int i = 0; i < n; ++i)
-        onPieces &= y[i] >= 0 && y[i] < detail::kNormalPieces;
+        onPieces &= y[i] >= 0 && y[i] < detail::kNormalReach;
     if (!onPieces) {
         for (int i = 0; i < n; ++i)
             y[i] = detail::ScaledTail(y[i]);
@@ -73,12 +73,15 @@ template <int n>
     const double* pieces[n];
     double w[n], sum[n];
     for (int i = 0; i < n; ++i) {
-        const int k = static_cast<int>(y[i]);
+        const int k = static_cast<int>(y[i] * detail::kNormalPiecesPerUnit);
         pieces[i] = detail::kScaledTail[k];
-        w[i] = y[i] - (k + 0.5);
+        w[i] = y[i] - (k + 0.5) / detail::kNormalPiecesPerUnit;
         sum[i] = pieces[i][detail::kNormalDegree];
     }
+    // Unrolled, so that the sums stay in registers (the same operations).
+#pragma GCC unroll 16
     for (int j = detail::kNormalDegree - 1; j >= 0; --j)
+#pragma GCC unroll 16
         for (int i = 0; i < n; ++i)
             sum[i] = sum[i] * w[i] + pieces[i][j];
     for (int i = 0; i < n; ++i)

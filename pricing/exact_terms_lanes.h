@@ -54,7 +54,9 @@ template <int m>
     }
     double tLow[m], rLow[m], qLow[m], ratio[m];
     for (int i = 0; i < m; ++i) {
-        const DoubleDouble T = Quotient(days[i], 365), r = Quotient(rate[i], 100), q = Quotient(dividend[i], 100);
+        const DoubleDouble T = TimesInverse(days[i], kInverseDaysInYear);
+        const DoubleDouble r = TimesInverse(rate[i], kInverseHundred);
+        const DoubleDouble q = TimesInverse(dividend[i], kInverseHundred);
         terms.t[i] = T.high;
         tLow[i] = T.low;
         terms.r[i] = r.high;

@@ -61,8 +61,9 @@ TEST_P(ExactImpliedVolatilityTable, WithinTheBound)
     const Tally tally = CheckCases(RegimeRows(GetParam()));
     // The rows must exercise the inverse, not only its edges (in the full
     // run: a sixteenth of a group may hold only its edges).
-    if (kDivisor == 1)
+    if (kDivisor == 1) {
         EXPECT_GT(tally.ok, 40);
+    }
     ::testing::Test::RecordProperty("worst_bound_fraction", std::to_string(tally.worst));
     ::testing::Test::RecordProperty("ok_edge_outside", std::to_string(tally.ok) + " " + std::to_string(tally.edge) +
                                                            " " + std::to_string(tally.outside));
@@ -73,8 +74,9 @@ INSTANTIATE_TEST_SUITE_P(LogMoneyness, ExactImpliedVolatilityTable, ::testing::V
 TEST(ExactImpliedVolatility, WithinTheBoundOnARandomSweep)
 {
     const Tally tally = CheckCases(RandomCases(1000, 31));
-    if (kDivisor == 1)
+    if (kDivisor == 1) {
         EXPECT_GT(tally.ok, 300);
+    }
     ::testing::Test::RecordProperty("worst_bound_fraction", std::to_string(tally.worst));
 }
 
@@ -100,8 +102,9 @@ TEST(ExactImpliedVolatility, WithinTheBoundFromFarStarts)
             ++checked;
         }
     }
-    if (kDivisor == 1)
+    if (kDivisor == 1) {
         EXPECT_GT(checked, 400);
+    }
 }
 
 TEST(ExactImpliedVolatility, ValuesAtAndBeyondTheBounds)
