@@ -2,9 +2,11 @@
 // bench/python.sh can set the C++ library beside the Python module on the
 // same options: one call of ImpliedVolatilities over all of them, on one
 // thread, repeated; prints the median seconds of the runs and writes the
-// results for the Python side to compare bit for bit.
+// results for the Python side to compare bit for bit. With "exact" after
+// the runs, ExactImpliedVolatilities instead (NaN where it has no
+// volatility, as the module gives it).
 //
-// usage: batch_timing REQUESTS RESULTS RUNS
+// usage: batch_timing REQUESTS RESULTS RUNS [exact]
 //   REQUESTS  rows of six doubles: price, spot, strike, rate, days, put (0 or 1)
 //   RESULTS   one double per row, the volatility
 #include <algorithm>
@@ -12,14 +14,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <string_view>
 #include <vector>
 
 #include "pricing/pricing.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fputs("usage: batch_timing REQUESTS RESULTS RUNS\n", stderr);
+    const bool exact = argc == 5 && std::string_view(argv[4]) == "exact";
+    if (argc != 4 && !exact) {
+        std::fputs("usage: batch_timing REQUESTS RESULTS RUNS [exact]\n", stderr);
         return 2;
     }
     std::FILE* in = std::fopen(argv[1], "rb");
@@ -40,12 +45,20 @@ int main(int argc, char** argv)
     std::fclose(in);
 
     std::vector<double> results(requests.size());
+    std::vector<tavrix::RangeStatus> statuses(requests.size());
     std::vector<double> seconds;
     for (int run = 0; run < std::max(1, std::atoi(argv[3])); ++run) {
         const auto start = std::chrono::steady_clock::now();
-        tavrix::ImpliedVolatilities(requests, results);
+        if (exact)
+            tavrix::ExactImpliedVolatilities(requests, results, statuses);
+        else
+            tavrix::ImpliedVolatilities(requests, results);
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
+    if (exact)
+        for (std::size_t i = 0; i < results.size(); ++i)
+            if (statuses[i] != tavrix::RangeStatus::ok)
+                results[i] = std::numeric_limits<double>::quiet_NaN();
     std::sort(seconds.begin(), seconds.end());
     std::printf("%.6f\n", seconds[seconds.size() / 2]);
 

@@ -145,6 +145,9 @@ def main():
         cpp = float(subprocess.run([batch_timing, requests, results, str(runs)], check=True,
                                    capture_output=True, text=True).stdout)
         cpp_results = np.fromfile(results, dtype=np.float64)
+        cpp_exact = float(subprocess.run([batch_timing, requests, results, str(runs), "exact"], check=True,
+                                         capture_output=True, text=True).stdout)
+        cpp_exact_results = np.fromfile(results, dtype=np.float64)
     # The search's result for every option, as the C++ batch gives it.
     module_results = tavrix.implied_volatility(price, spot, strike, rate, days, kind=kind, raw=True)
     differ = np.count_nonzero(module_results.view(np.uint64) != cpp_results.view(np.uint64))
@@ -183,12 +186,18 @@ def main():
     line(f"tavrix.greeks at the volatilities, booleans, {cores} threads", every_greeks,
          f"{greeks / every_greeks:.1f} x the speed of 1 thread")
 
+    exact_results = tavrix.implied_volatility(price, spot, strike, rate, days, kind=is_call, method="exact")
+    same = (exact_results.view(np.uint64) == cpp_exact_results.view(np.uint64)) | (
+        np.isnan(exact_results) & np.isnan(cpp_exact_results))
+    if not same.all():
+        sys.exit(f"{np.count_nonzero(~same)} of {count} exact volatilities differ between the module and the C++ batch")
     exact = median_seconds(runs, lambda: tavrix.implied_volatility(price, spot, strike, rate, days, kind=is_call,
                                                                    method="exact", threads=1))
     every_exact = median_seconds(runs, lambda: tavrix.implied_volatility(price, spot, strike, rate, days,
                                                                          kind=is_call, method="exact"))
+    line("C++ ExactImpliedVolatilities, one call, 1 thread (the same bits)", cpp_exact)
     line('tavrix.implied_volatility, method="exact", booleans, 1 thread', exact,
-         f"{exact / flags:.2f} x the calculator's")
+         f"{exact / cpp_exact:.2f} x the C++ exact batch, {exact / flags:.2f} x the calculator's")
     line(f'tavrix.implied_volatility, method="exact", booleans, {cores} threads', every_exact,
          f"{exact / every_exact:.1f} x the speed of 1 thread")
 
