@@ -22,8 +22,14 @@ data="$build/chain-data"
 mkdir -p "$data"
 # Files of an earlier make_chain.py have no bid and ask: made anew.
 if [ ! -s "$data/chain-1m.csv" ] || ! head -n 1 "$data/chain-1m.csv" | grep -q ',bid,ask,'; then
-    echo "generating $data/chain-1m.csv and chain-10m.csv"
+    echo "generating $data/chain-1m.csv"
     /usr/bin/python3 "$bench/make_chain.py" 1000000 >"$data/chain-1m.csv"
+    rm -f "$data/chain-10m.csv"
+fi
+# bench/python.sh makes chain-1m.csv alone: the ten-fold file from it where
+# it is missing or older.
+if [ ! -s "$data/chain-10m.csv" ] || [ "$data/chain-1m.csv" -nt "$data/chain-10m.csv" ]; then
+    echo "generating $data/chain-10m.csv"
     { cat "$data/chain-1m.csv"; for _ in 2 3 4 5 6 7 8 9 10; do tail -n +2 "$data/chain-1m.csv"; done; } \
         >"$data/chain-10m.csv"
 fi
