@@ -83,6 +83,9 @@ Two methods, method= on every function (and tavrix-chain's --method):
                   comparing with libraries   inverse, within a few ulps of
                                              what the price allows
 
+On one core, about 160 ns a volatility with "calculator" and 205 ns with
+"exact", in either case for a whole array at once.
+
 The exact method's prices and greeks use its own normal distribution, a
 few ulps from the true one everywhere. Its raw result (raw=True) is 0 at
 the option's value at zero volatility, +inf at its value at infinite
