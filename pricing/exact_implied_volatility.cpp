@@ -20,7 +20,7 @@
 //    near the root. The step's own error (what it would leave with exact
 //    arithmetic) is below 2^-58 s, u s / 32 (see the search, below); the
 //    objective it starts from, ln(B(s)/b), is off by the errors of B and b
-//    and the rounding of the quotient, some 10 u P / b at most as measured,
+//    and the rounding of d = B/b - 1, some 10 u P / b at most as measured,
 //    which moves the step by that over the objective's slope B'/b: 10 u P /
 //    B'(s) = 10 u s (P / (s B'(s))). P / (s B') is price / (sigma vega), so
 //    this is the first term of the bound, with room; the rounding of the
@@ -34,7 +34,10 @@
 // logarithms are close to linear in the far tails where B or C falls like
 // e^(-x^2/(2s^2)) or e^(-s^2/8). The quotient inside the logarithm rounds
 // once (u), not ln B - ln b, whose rounding at |ln b| ~ 700 would swamp
-// the difference.
+// the difference; and near the root, where B/b is within 2^-7 of 1, the
+// logarithm is the series of ln(1 + d) on d = (B - b)/b (LogOfOnePlus),
+// whose difference is exact, so that the objective keeps its relative
+// accuracy as it goes to 0 rather than the quotient's u absolute.
 //
 // The estimate. B is convex in s below the inflection point s_c =
 // sqrt(2|x|) (B'' = B' (x^2/s^3 - s/4)) and concave above it, and there
