@@ -204,7 +204,7 @@ struct NormalisedValue {
 
 // The piece of S's tables that y in [-1/2, kNormalReach) falls on, and y's
 // offset from its centre: exact but on the two pieces next to 0, where its
-// rounding (at most 2^-57) moves S by less than 0.05 u. y 4 is exact; the
+// rounding (at most 2^-57) moves S by less than 0.05 u. 4y is exact; the
 // sum with 2 rounds only where |4y| is tiny beside it, and then at most
 // onto the neighbouring piece, whose polynomial holds just past its ends.
 struct SlopePiece {
