@@ -106,6 +106,7 @@
 
 #include "pricing/elementary_functions.h"
 #include "pricing/exact_terms.h"
+#include "pricing/exact_terms_lanes.h"
 #include "pricing/float_environment.h"
 #include "pricing/normal_distribution.h"
 #include "pricing/normal_tables.h"
@@ -435,7 +436,8 @@ struct Prepared {
 };
 
 // startFactor multiplies the estimate: 1 but in the tests of the fallback.
-Prepared PreparedInOurEnvironment(const ImpliedVolatilityRequest& request, double startFactor)
+// terms is detail::ExactTermsOf(request), worked out by the caller.
+Prepared PreparedFrom(const ImpliedVolatilityRequest& request, const detail::ExactTerms& terms, double startFactor)
 {
     Prepared none{};
     const auto answer = [&](double volatility, RangeStatus status) {
@@ -448,7 +450,6 @@ Prepared PreparedInOurEnvironment(const ImpliedVolatilityRequest& request, doubl
                        !std::isnan(request.marketPrice);
     if (!valid)
         return answer(kNaN, RangeStatus::aboveRange);
-    const detail::ExactTerms terms = detail::ExactTermsOf(request);
     if (!Finite(terms.scale) || !(terms.scale > 0) || !Finite(terms.x.high))
         return answer(kNaN, RangeStatus::aboveRange);
 
@@ -501,7 +502,7 @@ ExactVolatility Finished(const Prepared& prepared)
 ExactVolatility ExactImpliedVolatilityInOurEnvironment(const ImpliedVolatilityRequest& request,
                                                        double startFactor = 1.0)
 {
-    return Finished(PreparedInOurEnvironment(request, startFactor));
+    return Finished(PreparedFrom(request, detail::ExactTermsOf(request), startFactor));
 }
 
 // In blocks: the estimates of a block, then their searches, so that the
@@ -512,11 +513,25 @@ void ExactImpliedVolatilitiesInOurEnvironment(std::span<const ImpliedVolatilityR
                                               std::span<double> results, std::span<RangeStatus> statuses)
 {
     constexpr std::size_t kBlock = 16;
+    constexpr int kTermsLanes = 8;
     Prepared prepared[kBlock];
     for (std::size_t start = 0; start < requests.size(); start += kBlock) {
         const std::size_t count = requests.size() - start < kBlock ? requests.size() - start : kBlock;
-        for (std::size_t i = 0; i < count; ++i)
-            prepared[i] = PreparedInOurEnvironment(requests[start + i], 1.0);
+        // The terms side by side, eight at a time (exact_terms_lanes.h: the
+        // same doubles as ExactTermsOf), as their chains of a division, a
+        // logarithm and an exponential would otherwise wait on each other.
+        std::size_t i = 0;
+        for (; i + kTermsLanes <= count; i += kTermsLanes) {
+            const ImpliedVolatilityRequest* options[kTermsLanes];
+            for (int lane = 0; lane < kTermsLanes; ++lane)
+                options[lane] = &requests[start + i + lane];
+            detail::ExactTermsLanes<kTermsLanes> terms;
+            detail::ExactTermsOfLanes(options, terms);
+            for (int lane = 0; lane < kTermsLanes; ++lane)
+                prepared[i + lane] = PreparedFrom(requests[start + i + lane], terms[lane], 1.0);
+        }
+        for (; i < count; ++i)
+            prepared[i] = PreparedFrom(requests[start + i], detail::ExactTermsOf(requests[start + i]), 1.0);
         for (std::size_t i = 0; i < count; ++i) {
             const ExactVolatility v = Finished(prepared[i]);
             results[start + i] = v.volatilityPercent;
