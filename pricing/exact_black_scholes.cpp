@@ -12,6 +12,7 @@
 #include "pricing/exp_lanes.h"
 #include "pricing/float_environment.h"
 #include "pricing/normal_distribution.h"
+#include "pricing/normal_pieces.h"
 #include "pricing/normal_tables.h"
 #include "pricing/unguarded.h"
 
@@ -73,17 +74,11 @@ template <int n>
     const double* pieces[n];
     double w[n], sum[n];
     for (int i = 0; i < n; ++i) {
-        const int k = static_cast<int>(y[i] * detail::kNormalPiecesPerUnit);
-        pieces[i] = detail::kScaledTail[k];
-        w[i] = y[i] - (k + 0.5) / detail::kNormalPiecesPerUnit;
-        sum[i] = pieces[i][detail::kNormalDegree];
+        const detail::PieceOffset piece = detail::PieceOf(y[i]);
+        pieces[i] = detail::kScaledTail[piece.k];
+        w[i] = piece.w;
     }
-    // Unrolled, so that the sums stay in registers (the same operations).
-#pragma GCC unroll 16
-    for (int j = detail::kNormalDegree - 1; j >= 0; --j)
-#pragma GCC unroll 16
-        for (int i = 0; i < n; ++i)
-            sum[i] = sum[i] * w[i] + pieces[i][j];
+    detail::PieceValues(pieces, w, sum);
     for (int i = 0; i < n; ++i)
         y[i] = sum[i];
 }

@@ -109,6 +109,7 @@
 #include "pricing/exact_terms_lanes.h"
 #include "pricing/float_environment.h"
 #include "pricing/normal_distribution.h"
+#include "pricing/normal_pieces.h"
 #include "pricing/normal_tables.h"
 #include "pricing/unguarded.h"
 
@@ -168,9 +169,9 @@ double QuickScaledTail(double y)
     static_assert(detail::kNormalDegree == 11);
     if (!(y < detail::kNormalReach))
         return detail::ScaledTail(y);
-    const int k = static_cast<int>(y * detail::kNormalPiecesPerUnit);
-    const double* c = detail::kScaledTail[k];
-    const double w = y - (k + 0.5) / detail::kNormalPiecesPerUnit;
+    const detail::PieceOffset piece = detail::PieceOf(y);
+    const double* c = detail::kScaledTail[piece.k];
+    const double w = piece.w;
     const double w2 = w * w;
     const double w4 = w2 * w2;
     const double w8 = w4 * w4;

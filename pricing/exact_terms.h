@@ -57,6 +57,7 @@
 #include "pricing/elementary_functions.h"
 #include "pricing/implied_volatility.h"
 #include "pricing/normal_distribution.h"
+#include "pricing/normal_pieces.h"
 #include "pricing/normal_tables.h"
 #include "pricing/unguarded.h"
 
@@ -118,7 +119,6 @@ inline DoubleDouble Divide(DoubleDouble n, double d)
 }
 
 // x / y for doubles, as a double-double: q + (x - q y) / y.
-inline DoubleDouble Quotient(double x, double y) { return Divide({x, 0.0}, y); }
 
 // e^(v.high + v.low) = e^high (1 + low): within 1.5 u for |low| < 2^-40.
 inline double ExpOf(DoubleDouble v) { return ExpUnguarded(v.high) * (1 + v.low); }
@@ -227,10 +227,7 @@ inline double SlopeAt(double y)
 {
     if (y >= -0.5 && y < kNormalReach) {
         const SlopePiece piece = SlopePieceOf(y);
-        double sum = piece.coefficients[kNormalDegree];
-        for (int j = kNormalDegree - 1; j >= 0; --j)
-            sum = sum * piece.w + piece.coefficients[j];
-        return sum;
+        return PieceValue(piece.coefficients, piece.w);
     }
     if (y >= 0)
         return ScaledTailSlope(y);
@@ -291,15 +288,8 @@ inline double RuleOf(const double (&nodes)[N], const double (&weights)[N], doubl
             const SlopePiece piece = SlopePieceOf(y[i]);
             pieces[i] = piece.coefficients;
             w[i] = piece.w;
-            sum[i] = pieces[i][kNormalDegree];
         }
-        // Unrolled, so that the sums stay in registers rather than make a
-        // round trip through memory at every step (the same operations).
-#pragma GCC unroll 16
-        for (int j = kNormalDegree - 1; j >= 0; --j)
-#pragma GCC unroll 16
-            for (int i = 0; i < N; ++i)
-                sum[i] = sum[i] * w[i] + pieces[i][j];
+        PieceValues(pieces, w, sum);
         for (int i = 0; i < N; ++i)
             terms[i] = weights[i] * sum[i];
     } else {

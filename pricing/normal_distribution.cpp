@@ -8,6 +8,7 @@
 
 #include "pricing/elementary_functions.h"
 #include "pricing/float_environment.h"
+#include "pricing/normal_pieces.h"
 #include "pricing/normal_tables.h"
 #include "pricing/unguarded.h"
 
@@ -39,14 +40,6 @@ constexpr double kTailSeriesS[kSlopeTerms] = {
     -kInverseSqrtTwoPi * 654729075, kInverseSqrtTwoPi * 13749310575,
 };
 
-inline double Piece(const double (&coefficients)[kNormalDegree + 1], double w)
-{
-    double sum = coefficients[kNormalDegree];
-    for (int i = kNormalDegree - 1; i >= 0; --i)
-        sum = sum * w + coefficients[i];
-    return sum;
-}
-
 template <int Terms>
 inline double Series(const double (&coefficients)[Terms], double v)
 {
@@ -61,8 +54,8 @@ inline double Series(const double (&coefficients)[Terms], double v)
 double ScaledTail(double x)
 {
     if (x < kNormalReach) {
-        const int k = static_cast<int>(x * kNormalPiecesPerUnit);
-        return Piece(kScaledTail[k], x - (k + 0.5) / kNormalPiecesPerUnit);
+        const PieceOffset piece = PieceOf(x);
+        return PieceValue(kScaledTail[piece.k], piece.w);
     }
     // x >= 24, +inf (0) or NaN (NaN). x x overflows beyond 2^512, where v
     // is then 0 and the series' first term is the value to far below 1 u.
@@ -73,8 +66,8 @@ double ScaledTail(double x)
 double ScaledTailSlope(double x)
 {
     if (x < kNormalReach) {
-        const int k = static_cast<int>(x * kNormalPiecesPerUnit);
-        return Piece(kScaledTailIntegral[k], x - (k + 0.5) / kNormalPiecesPerUnit);
+        const PieceOffset piece = PieceOf(x);
+        return PieceValue(kScaledTailIntegral[piece.k], piece.w);
     }
     const double square = x * x;
     return Series(kTailSeriesS, 1 / square) / square;
